@@ -1,0 +1,105 @@
+#include "Commands.h"
+
+#include "Database.h"
+#include "ModuleLibrary.h"
+#include "platform/Errors.h"
+
+#include <QJsonDocument>
+#include <QMap>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+void out(const QString &text) { std::fputs((text + u'\n').toUtf8().constData(), stdout); }
+void err(const QString &text) { std::fputs((text + u'\n').toUtf8().constData(), stderr); }
+
+const char *usage =
+    "uso: cobranca <comando> [opções]\n"
+    "\n"
+    "  init-db --db PASTA|pg:PALAVRAS [--demo]   cria o banco de dados do ERP (com dados de demonstração)\n"
+    "  info    --db PASTA|pg:PALAVRAS [--json]   lista empresas, bancos, contas e remessas\n"
+    "\n"
+    "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
+    "(por exemplo pg:host=/tmp/pg dbname=erp).";
+
+// "--name value" and "--flag" options after the command word.
+struct Options {
+    QMap<QString, QString> values;
+    QStringList flags;
+    QString value(const QString &name) const { return values.value(name); }
+    bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
+};
+
+Options parse(const QStringList &args, const QStringList &valued) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (!a.startsWith(QStringLiteral("--"))) throw platform::Error(QStringLiteral("Argumento inesperado: ") + a);
+        const QString name = a.mid(2);
+        if (valued.contains(name)) {
+            if (i + 1 >= args.size()) throw platform::Error(QStringLiteral("Falta o valor de --") + name);
+            o.values.insert(name, args[++i]);
+        } else {
+            o.flags << name;
+        }
+    }
+    return o;
+}
+
+QString required(const Options &o, const QString &name) {
+    const QString v = o.value(name);
+    if (v.isEmpty()) throw platform::Error(QStringLiteral("Informe --") + name);
+    return v;
+}
+
+// The module opens the database as the ERP would: a database it cannot use is its error.
+void checkThroughModule(const QString &db) {
+    ModuleLibrary module;
+    module.DBSyncXE(connectionTextFor(db));
+    module.LibExit();
+}
+
+int initDb(const Options &o) {
+    const QString db = required(o, QStringLiteral("db"));
+    const InitSummary summary = createDatabase(db, o.has(QStringLiteral("demo")));
+    checkThroughModule(db);
+    out(QStringLiteral("Banco de dados criado em %1 (%2).").arg(db, summary.dialect));
+    if (summary.demo) out(summary.text);
+    return 0;
+}
+
+int info(const Options &o) {
+    const QString db = required(o, QStringLiteral("db"));
+    checkThroughModule(db);
+    const DatabaseInfo info = readInfo(db);
+    if (o.has(QStringLiteral("json")))
+        out(QString::fromUtf8(QJsonDocument(info.json).toJson(QJsonDocument::Indented)).trimmed());
+    else
+        out(info.text);
+    return 0;
+}
+
+} // namespace
+
+int run(const QStringList &arguments) {
+    if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"ajuda") {
+        out(QString::fromUtf8(usage));
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const QString command = arguments[0];
+    const QStringList rest = arguments.mid(1);
+    try {
+        if (command == u"init-db") return initDb(parse(rest, {QStringLiteral("db")}));
+        if (command == u"info") return info(parse(rest, {QStringLiteral("db")}));
+        err(QStringLiteral("Comando desconhecido: ") + command);
+        err(QString::fromUtf8(usage));
+        return 2;
+    } catch (const std::exception &e) {
+        err(QStringLiteral("erro: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
+
+} // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+// The ERP database as the stand-in host makes and reads it.
+
+#include "platform/Connection.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+namespace host {
+
+// Opens the host's own connection to a --db argument (a SQLite folder, or "pg:" and libpq keywords).
+std::unique_ptr<platform::Connection> openDatabase(const QString &db, bool create = false);
+
+struct InitSummary {
+    QString dialect;
+    bool demo = false;
+    QString text; // what the demo data holds, for the operator
+};
+
+// Creates the ERP database (and the demo data) in one transaction; on failure nothing created is
+// left behind (a SQLite folder made for it is removed again).
+InitSummary createDatabase(const QString &db, bool demo);
+
+struct DatabaseInfo {
+    QJsonObject json; // arrays empresas, bancos, contas, remessas
+    QString text;     // the same as tables for a person
+};
+
+DatabaseInfo readInfo(const QString &db);
+
+} // namespace host

@@ -1,0 +1,5 @@
+#include "erp/DemoData.h"
+
+namespace erp {
+DemoSummary loadDemoData(platform::Connection &) { return {}; }
+} // namespace erp

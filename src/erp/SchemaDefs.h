@@ -1,0 +1,47 @@
+#pragma once
+// The ERP tables the module reads and writes, as data: one description serves every dialect,
+// which turns it into its own DDL (see Schema.cpp).
+
+#include <vector>
+
+namespace erp {
+
+enum class ColType {
+    Key,    // integer key or code (Oracle NUMBER without scale), delivered as a 64-bit float
+    Int,    // small integer flag or count
+    Number, // floating-point number with decimals (rates, percentages)
+    Money,  // amount with two decimals
+    Text,   // character text of at most `size` characters (0: unbounded)
+    Date,   // date and time (Oracle DATE)
+    Blob,   // binary large object (stored files)
+};
+
+struct ColumnDef {
+    const char *name;
+    ColType type;
+    int size = 0; // Text: maximum characters
+};
+
+struct IndexDef {
+    const char *name;
+    std::vector<const char *> columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    const char *schema; // "ORBIS", "ORBIS_FIN", "ORBIS_FIS", "ORBIS_VEN" or "ORBIS_MAT"
+    const char *name;
+    std::vector<ColumnDef> columns;
+    std::vector<const char *> primaryKey;
+    std::vector<IndexDef> indexes = {};
+};
+
+struct SequenceDef {
+    const char *schema;
+    const char *name; // "SQ_" followed by the table it feeds
+};
+
+const std::vector<TableDef> &erpTables();
+const std::vector<SequenceDef> &erpSequences();
+
+} // namespace erp

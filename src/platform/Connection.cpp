@@ -1,0 +1,205 @@
+#include "platform/Connection.h"
+
+#include "platform/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace platform {
+
+namespace {
+QString driverReason(const QSqlError &e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.driverText().trimmed();
+    return text;
+}
+} // namespace
+
+QString checkedIdentifier(const QString &name, bool allowQualified) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
+    static const QRegularExpression qualified(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
+    const QString n = name.trimmed();
+    if (!(allowQualified ? qualified : plain).match(n).hasMatch())
+        throw Error(QStringLiteral("Identificador inválido: \"%1\"").arg(name));
+    return n;
+}
+
+Connection::Connection(const QString &name) : name_(name) {}
+
+Connection::~Connection() {
+    close();
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+const QStringList &Connection::schemas() {
+    static const QStringList list{QStringLiteral("ORBIS"), QStringLiteral("ORBIS_FIN"), QStringLiteral("ORBIS_FIS"),
+                                  QStringLiteral("ORBIS_VEN"), QStringLiteral("ORBIS_MAT")};
+    return list;
+}
+
+const Dialect &Connection::dialect() const { return dialectFor(params_.driver); }
+
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+void Connection::open() {
+    close();
+    columnCache_.clear();
+    if (params_.driver == DialectKind::SQLite)
+        openSqlite();
+    else
+        openPostgres();
+    try {
+        if (afterConnect) afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::openSqlite() {
+    const QString folder = params_.server.trimmed();
+    if (folder.isEmpty()) throw DatabaseError(QStringLiteral("Pasta do banco de dados não informada."));
+    QFileInfo info(folder);
+    if (!info.exists() || !info.isDir())
+        throw DatabaseError(QStringLiteral("Pasta do banco de dados não existe: %1").arg(folder));
+    if (!params_.create && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ORBIS_FIN.db"))))
+        throw DatabaseError(QStringLiteral("A pasta %1 não contém um banco de dados do ERP.").arg(folder));
+    if (params_.create && !info.isWritable())
+        throw DatabaseError(QStringLiteral("Pasta do banco de dados sem permissão de escrita: %1").arg(folder));
+
+    if (QSqlDatabase::contains(name_)) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // The main file holds nothing of the ERP; the schemas are attached to it.
+    db_.setDatabaseName(QDir(folder).filePath(QStringLiteral("SESSAO.db")));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db_.open()) throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") + driverReason(db_.lastError()));
+    for (const QString &schema : schemas()) {
+        QSqlQuery q(db_);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+        q.addBindValue(QDir(folder).filePath(schema + QStringLiteral(".db")));
+        if (!q.exec()) {
+            const QString reason = driverReason(q.lastError());
+            close();
+            throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") + reason);
+        }
+    }
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SESSAO_ORBIS (EMPRESA NUMERIC, USUARIO TEXT)"));
+    execute(QStringLiteral("DELETE FROM temp.SESSAO_ORBIS"));
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("INSERT INTO temp.SESSAO_ORBIS (EMPRESA, USUARIO) VALUES (0, ?)"));
+    q.addBindValue(params_.user.trimmed().isEmpty() ? QStringLiteral("ORBIS") : params_.user.trimmed().toUpper());
+    if (!q.exec()) throw DatabaseError(driverReason(q.lastError()));
+}
+
+void Connection::openPostgres() {
+    if (QSqlDatabase::contains(name_)) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    if (!db_.isValid()) throw DatabaseError(QStringLiteral("Driver PostgreSQL não disponível."));
+    // libpq reads the keywords itself; user and password go beside them, never into a log.
+    QString options = params_.server.trimmed();
+    if (!params_.user.isEmpty()) db_.setUserName(params_.user);
+    if (!params_.password.isEmpty()) db_.setPassword(params_.password);
+    db_.setConnectOptions(options + QStringLiteral(" connect_timeout=10"));
+    if (!db_.open()) {
+        const QString reason = driverReason(db_.lastError());
+        close();
+        throw DatabaseError(QStringLiteral("Falha ao conectar ao PostgreSQL: ") + reason);
+    }
+    execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+}
+
+void Connection::close() {
+    if (db_.isValid() && db_.isOpen()) {
+        if (inTransaction_) db_.rollback();
+        db_.close();
+    }
+    inTransaction_ = false;
+}
+
+void Connection::execute(const QString &sql) {
+    if (!isOpen()) throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."));
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) throw DatabaseError(driverReason(q.lastError()));
+}
+
+void Connection::startTransaction() {
+    if (inTransaction_) throw DatabaseError(QStringLiteral("Já existe uma transação em andamento."));
+    execute(kind() == DialectKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                          : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    if (isOpen()) {
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("ROLLBACK")); // a dropped connection has rolled back already
+    }
+}
+
+double Connection::nextValue(const QString &sequence) {
+    const QString qualified = checkedIdentifier(sequence);
+    const int dot = qualified.indexOf(u'.');
+    const QString schema = dot < 0 ? QStringLiteral("ORBIS_FIN") : qualified.left(dot).toUpper();
+    const QString name = (dot < 0 ? qualified : qualified.mid(dot + 1)).toUpper();
+    QSqlQuery q(db_);
+    if (!q.exec(dialect().nextValueStatement(schema, name)) || !q.next())
+        throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+    return q.value(0).toDouble();
+}
+
+QStringList Connection::tableColumns(const QString &qualifiedTable) {
+    const QString key = checkedIdentifier(qualifiedTable).toUpper();
+    auto it = columnCache_.constFind(key);
+    if (it != columnCache_.constEnd()) return *it;
+    const int dot = key.indexOf(u'.');
+    const QString schema = dot < 0 ? QString() : key.left(dot);
+    const QString table = key.mid(dot + 1);
+    QStringList columns;
+    QSqlQuery q(db_);
+    if (kind() == DialectKind::SQLite) {
+        q.exec(QStringLiteral("PRAGMA %1table_info(%2)").arg(schema.isEmpty() ? QString() : schema + u'.', table));
+        while (q.next()) columns << q.value(1).toString().toUpper();
+    } else {
+        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = ? "
+                                 "AND table_name = ? ORDER BY ordinal_position"));
+        q.addBindValue(schema.isEmpty() ? QStringLiteral("public") : schema.toLower());
+        q.addBindValue(table.toLower());
+        q.exec();
+        while (q.next()) columns << q.value(0).toString().toUpper();
+    }
+    if (!columns.isEmpty()) columnCache_.insert(key, columns);
+    return columns;
+}
+
+Transaction::Transaction(Connection &connection) : connection_(connection) { connection_.startTransaction(); }
+
+Transaction::~Transaction() {
+    if (!done_) connection_.rollback();
+}
+
+void Transaction::commit() {
+    done_ = true;
+    connection_.commit();
+}
+
+} // namespace platform

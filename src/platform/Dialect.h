@@ -1,0 +1,34 @@
+#pragma once
+// What differs between the databases the module runs on. Statements are written once in a
+// portable form; what only one database spells its own way comes from here.
+
+#include <QString>
+
+namespace platform {
+
+enum class DialectKind { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual DialectKind kind() const = 0;
+    virtual QString name() const = 0;
+    // The server's current date and time (Oracle's SYSDATE), whole seconds.
+    virtual QString currentTimestamp() const = 0;
+    // Today at midnight (Oracle's TRUNC(SYSDATE)).
+    virtual QString currentDate() const = 0;
+    // An expression for the date part of a date-time expression.
+    virtual QString truncDate(const QString &expr) const = 0;
+    // Text of a number without trailing decimals noise.
+    virtual QString numberToText(const QString &expr) const = 0;
+    // The connected database user.
+    virtual QString currentUser() const = 0;
+    // Converts a text expression holding digits to a number (0 when it has none).
+    virtual QString textToNumber(const QString &expr) const = 0;
+    // Statement that yields the next value of a sequence "SCHEMA.SQ_NAME" as column SEQUENCIAL.
+    virtual QString nextValueStatement(const QString &schema, const QString &sequence) const = 0;
+};
+
+const Dialect &dialectFor(DialectKind kind);
+
+} // namespace platform

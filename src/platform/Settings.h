@@ -1,0 +1,17 @@
+#pragma once
+// Deployment settings of the module (role password, code page, web-service address and
+// credentials): an INI file named by COBRANCA_CONFIG, and environment variables that override
+// single keys (key "database/role_password" ← COBRANCA_DATABASE_ROLE_PASSWORD).
+// Values read here may be secrets: never log or show them.
+
+#include <QString>
+
+namespace platform {
+
+class Settings {
+public:
+    static QString value(const QString &key, const QString &fallback = QString());
+    static QString environmentName(const QString &key);
+};
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#include "session/Module.h"
+
+#include "platform/Errors.h"
+#include "platform/Values.h"
+#include "session/ConnectionText.h"
+#include "session/GlobalLibrary.h"
+
+#include <QCoreApplication>
+
+namespace session {
+
+namespace {
+// The module's own application object, made when the host has none (a host that is not a Qt
+// program), so that drivers and screens find one.
+QCoreApplication *ownApplication = nullptr;
+int applicationArgc = 1;
+char applicationName[] = "cobranca";
+char *applicationArgv[] = {applicationName, nullptr};
+
+void ensureApplication() {
+    if (!QCoreApplication::instance()) ownApplication = new QCoreApplication(applicationArgc, applicationArgv);
+}
+
+platform::DialectKind driverFrom(const QString &name) {
+    const QString n = name.trimmed().toUpper();
+    if (n.isEmpty() || n == u"SQLITE") return platform::DialectKind::SQLite;
+    if (n == u"PG" || n == u"POSTGRESQL") return platform::DialectKind::PostgreSQL;
+    throw platform::DatabaseError(QStringLiteral("DRIVER NAME desconhecido: \"%1\" (use SQLite ou PG).").arg(name));
+}
+} // namespace
+
+void moduleLoad() {
+    platform::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    if (!Global_Library) Global_Library = new TGlobal_Library();
+}
+
+void dbSync(const char *connectionText) {
+    ensureApplication();
+    if (!Global_Library) moduleLoad();
+    const ConnectionText text = ConnectionText::fromHost(connectionText);
+    platform::ConnectionParams params;
+    params.driver = driverFrom(text.value(QStringLiteral("DRIVER NAME")));
+    params.server = text.value(QStringLiteral("SERVER NAME"));
+    params.user = text.value(QStringLiteral("USER NAME"));
+    params.password = text.value(QStringLiteral("PASSWORD"));
+    platform::Connection &c = Global_Library->DBXConnection;
+    c.setParams(params);
+    c.setExtraParam(QStringLiteral("DEFAULT COMPANY"), text.value(QStringLiteral("DEFAULT COMPANY")));
+    c.open();
+}
+
+void setEmpresa(double empresa) {
+    if (!Global_Library) throw platform::Error(QStringLiteral("Módulo de cobrança não inicializado."));
+    Global_Library->SetEmpresa(empresa);
+}
+
+void libExit() {
+    delete Global_Library;
+    Global_Library = nullptr;
+    delete ownApplication;
+    ownApplication = nullptr;
+}
+
+} // namespace session

@@ -1,0 +1,126 @@
+#include "session/Utilities.h"
+
+#include "erp/Routines.h"
+#include "platform/Errors.h"
+#include "platform/Query.h"
+#include "platform/Values.h"
+#include "session/GlobalLibrary.h"
+
+namespace session {
+
+using platform::Query;
+
+platform::Connection &mainConnection() {
+    if (!Global_Library) throw platform::Error(QStringLiteral("Módulo de cobrança não inicializado."));
+    return Global_Library->DBXConnection;
+}
+
+QVariant BuscaValorCampo(const QString &table, const QString &column, const QString &keyColumn,
+                         const QVariant &keyValue, const QString &condition, const QVariantMap &conditionParams) {
+    QString sql = QStringLiteral("SELECT ") + platform::checkedIdentifier(column) + QStringLiteral(" FROM ") +
+                  platform::checkedIdentifier(table) + QStringLiteral(" WHERE ") +
+                  platform::checkedIdentifier(keyColumn) + QStringLiteral(" = :1");
+    if (!condition.isEmpty()) sql += QStringLiteral("\nAND (") + condition + u')';
+    Query q(mainConnection(), sql);
+    q.ParamByName(QStringLiteral("1")).setValue(keyValue);
+    for (auto it = conditionParams.constBegin(); it != conditionParams.constEnd(); ++it)
+        q.ParamByName(it.key()).setValue(it.value());
+    q.Open();
+    if (q.IsEmpty()) return QVariant();
+    return QVariant(q.Fields(0).AsString());
+}
+
+QVariant LerConfiguracao(const QString &column) {
+    const QString name = platform::checkedIdentifier(column, false);
+    Query q(mainConnection(), QStringLiteral("SELECT ") + name + QStringLiteral(" FROM ORBIS.CONFIG_ORBIS"));
+    q.Open();
+    if (q.IsEmpty()) return QVariant();
+    return q.FieldByName(name).Value();
+}
+
+qint64 EmpresaSessao() { return qint64(erp::Routines(mainConnection()).Get_Empresa()); }
+
+double ProximoSequencial(const QString &sequence) {
+    const QString name = sequence.trimmed();
+    try {
+        return mainConnection().nextValue(name);
+    } catch (const std::exception &) {
+        throw platform::DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(name));
+    }
+}
+
+QDateTime DataHoraServidor() {
+    platform::Connection &c = mainConnection();
+    Query q(c, QStringLiteral("SELECT ") + c.dialect().currentTimestamp() + QStringLiteral(" AS \"Data\""));
+    q.Open();
+    return q.FieldByName(QStringLiteral("Data")).AsDateTime();
+}
+
+void LimpaClausulaIn(int chave) {
+    Query q(mainConnection(), QStringLiteral("DELETE FROM ORBIS.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.ParamByName(QStringLiteral("Chave")).setAsInteger(chave);
+    q.ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const QVariant &value) {
+    QString column;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        column = QStringLiteral("NUMERO ) ");
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        column = QStringLiteral("DATA )");
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        column = QStringLiteral("CARACTER ) ");
+        break;
+    default:
+        throw platform::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+    Query q(mainConnection(), QStringLiteral("INSERT INTO ORBIS.CLAUSULA_IN ( CHAVE , ") + column +
+                                  QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    q.ParamByName(QStringLiteral("DADOS")).setValue(value.typeId() == QMetaType::QByteArray
+                                                        ? QVariant(QString::fromUtf8(value.toByteArray()))
+                                                        : value);
+    q.ExecSQL();
+}
+
+bool GravaLogAuditoria(const QString &form, const QString &action, const QString &observacao) {
+    try {
+        const QVariant ativa = LerConfiguracao(QStringLiteral("ativa_log_auditoria"));
+        // The ERP's switch reads 0 for "on".
+        if (platform::VarIsNull(ativa) || platform::VarToFloat(ativa) != 0) return false;
+        platform::Connection &c = mainConnection();
+        Query q(c, QStringLiteral("INSERT INTO ORBIS.LOG_ORBIS (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (") +
+                       c.dialect().currentUser() + QStringLiteral(", ") + c.dialect().currentTimestamp() +
+                       QStringLiteral(", :form, :action, :observacao)"));
+        q.ParamByName(QStringLiteral("form")).setAsString(form.left(50));
+        q.ParamByName(QStringLiteral("action")).setAsString(action);
+        q.ParamByName(QStringLiteral("observacao")).setAsString(observacao);
+        q.ExecSQL();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString SubstituiTexto(const QString &text, const QString &pattern, const QString &replacement) {
+    if (pattern.isEmpty()) return text;
+    QString out = text;
+    return out.replace(pattern, replacement, Qt::CaseSensitive);
+}
+
+} // namespace session
