@@ -4,18 +4,23 @@ namespace erp::pkg_remessa {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
-int digitValue(QChar c) { return c.unicode() - u'0'; }
+int digitValue(QChar c) {
+    return c.unicode() - u'0';
+}
 
-QChar digitChar(int value) { return QChar(char16_t(u'0' + value)); }
+QChar digitChar(int value) {
+    return QChar(char16_t(u'0' + value));
+}
 
 QString digitsOf(const QString &text) {
     QString digits;
     digits.reserve(text.size());
     for (QChar c : text)
-        if (isAsciiDigit(c))
-            digits += c;
+        if (isAsciiDigit(c)) digits += c;
     return digits;
 }
 
@@ -27,19 +32,24 @@ QString zeroFilled(const QString &digits, int width) {
 // Exactly `width` digits: zero-filled on the left, or the rightmost ones of a longer value. Used for
 // the fixed-width parts (carteira, agency, posto, code) that sit in front of the number, where a
 // wrong width would shift every weight.
-QString fitted(const QString &text, int width) { return zeroFilled(digitsOf(text), width).right(width); }
+QString fitted(const QString &text, int width) {
+    return zeroFilled(digitsOf(text), width).right(width);
+}
 
 // The usual reading of a módulo 11 remainder: 11 minus the remainder, with 10 and 11 giving 0.
-int usualDigit(int remainder) { return remainder < 2 ? 0 : 11 - remainder; }
+int usualDigit(int remainder) {
+    return remainder < 2 ? 0 : 11 - remainder;
+}
 
 // Safra's and BIC's reading: remainder 0 gives 1, remainder 1 gives 0, otherwise 11 minus it.
-int zeroGivesOneDigit(int remainder) { return remainder == 0 ? 1 : remainder == 1 ? 0 : 11 - remainder; }
+int zeroGivesOneDigit(int remainder) {
+    return remainder == 0 ? 1 : remainder == 1 ? 0 : 11 - remainder;
+}
 
 // Number + check digit for the banks whose digit is the usual módulo 11 of the number alone.
 QString withUsualDigit(const QString &nossoNumero, int width, int maxWeight) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, width);
     return number + digitChar(usualDigit(modulo11(number, maxWeight)));
 }
@@ -50,8 +60,7 @@ int modulo10(const QString &digits) {
     int sum = 0;
     int weight = 2;
     for (auto it = digits.crbegin(); it != digits.crend(); ++it) {
-        if (!isAsciiDigit(*it))
-            continue;
+        if (!isAsciiDigit(*it)) continue;
         const int product = digitValue(*it) * weight;
         sum += product / 10 + product % 10;
         weight = weight == 2 ? 1 : 2;
@@ -63,8 +72,7 @@ int modulo11(const QString &digits, int maxWeight) {
     int sum = 0;
     int weight = 2;
     for (auto it = digits.crbegin(); it != digits.crend(); ++it) {
-        if (!isAsciiDigit(*it))
-            continue;
+        if (!isAsciiDigit(*it)) continue;
         sum += digitValue(*it) * weight;
         weight = weight >= maxWeight ? 2 : weight + 1;
     }
@@ -73,10 +81,8 @@ int modulo11(const QString &digits, int maxWeight) {
 
 QString NUMERO_TITULO_BRASIL(const QString &nossoNumero, int tamanhoConvenio) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
-    if (tamanhoConvenio >= 7 || digits.size() > 11)
-        return zeroFilled(digits, 17);
+    if (digits.isEmpty()) return {};
+    if (tamanhoConvenio >= 7 || digits.size() > 11) return zeroFilled(digits, 17);
     const QString number = zeroFilled(digits, 11);
     const int remainder = modulo11(number, 9);
     return number + (remainder == 0 ? u'0' : remainder == 1 ? u'X' : digitChar(11 - remainder));
@@ -84,11 +90,9 @@ QString NUMERO_TITULO_BRASIL(const QString &nossoNumero, int tamanhoConvenio) {
 
 QString NUMERO_TITULO_BANCO_CEF(const QString &carteira, const QString &nossoNumero, bool utilizaCobreBemX) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 15).right(15);
-    if (utilizaCobreBemX)
-        return number;
+    if (utilizaCobreBemX) return number;
     QString modalidade;
     if (digits.size() > 15) {
         modalidade = zeroFilled(digits.left(digits.size() - 15), 2).right(2);
@@ -102,29 +106,30 @@ QString NUMERO_TITULO_BANCO_CEF(const QString &carteira, const QString &nossoNum
 
 QString NUMERO_TITULO_BRADESCO(const QString &carteira, const QString &nossoNumero) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 11);
     const int remainder = modulo11(fitted(carteira, 2) + number, 7);
     return number + (remainder == 0 ? u'0' : remainder == 1 ? u'P' : digitChar(11 - remainder));
 }
 
-QString NUMERO_TITULO_HSBC(const QString &nossoNumero) { return withUsualDigit(nossoNumero, 10, 7); }
+QString NUMERO_TITULO_HSBC(const QString &nossoNumero) {
+    return withUsualDigit(nossoNumero, 10, 7);
+}
 
 QString NUMERO_TITULO_BICBANCO(const QString &agencia, const QString &nossoNumero) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 6);
     return number + digitChar(zeroGivesOneDigit(modulo11(digitsOf(agencia) + number, 9)));
 }
 
-QString NUMERO_TITULO_UNIBANCO(const QString &nossoNumero) { return withUsualDigit(nossoNumero, 10, 9); }
+QString NUMERO_TITULO_UNIBANCO(const QString &nossoNumero) {
+    return withUsualDigit(nossoNumero, 10, 9);
+}
 
 QString NUMERO_TITULO_SAFRA(const QString &nossoNumero) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 8);
     return number + digitChar(zeroGivesOneDigit(modulo11(number, 9)));
 }
@@ -132,13 +137,14 @@ QString NUMERO_TITULO_SAFRA(const QString &nossoNumero) {
 QString NUMERO_TITULO_RURAL(const QString &identificacao, const QString &nossoNumero7) {
     Q_UNUSED(identificacao);
     const QString digits = digitsOf(nossoNumero7);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 7);
     return number + digitChar(modulo10(number));
 }
 
-QString NUMERO_TITULO_CITIBANK(const QString &nossoNumero) { return withUsualDigit(nossoNumero, 11, 9); }
+QString NUMERO_TITULO_CITIBANK(const QString &nossoNumero) {
+    return withUsualDigit(nossoNumero, 11, 9);
+}
 
 QString NUMERO_TITULO_SANTANDER(const QString &nossoNumero) {
     return withUsualDigit(nossoNumero, digitsOf(nossoNumero).size() <= 7 ? 7 : 12, 9);
@@ -147,8 +153,7 @@ QString NUMERO_TITULO_SANTANDER(const QString &nossoNumero) {
 QString NUMERO_TITULO_SICREDI(const QString &agencia, const QString &posto, const QString &cedente,
                               const QString &nossoNumero) {
     const QString digits = digitsOf(nossoNumero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     const QString number = zeroFilled(digits, 8);
     const QString base = fitted(agencia, 4) + fitted(posto, 2) + fitted(cedente, 5) + number;
     return number + digitChar(usualDigit(modulo11(base, 9)));
@@ -156,32 +161,26 @@ QString NUMERO_TITULO_SICREDI(const QString &agencia, const QString &posto, cons
 
 QString NUMERO_TITULO_KOBOLD(const QString &numero) {
     const QString digits = digitsOf(numero);
-    if (digits.isEmpty())
-        return {};
+    if (digits.isEmpty()) return {};
     return QString(digitChar(modulo10(digits)));
 }
 
 QString FORMATA_CODIGO_CEDENTE(int codigoBanco, const QString &codigoCedenteComDigito) {
     const QString text = codigoCedenteComDigito.trimmed();
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     const qsizetype dash = text.lastIndexOf(u'-');
     if (codigoBanco == 748) {
         QString code = digitsOf(dash >= 0 ? text.left(dash) : text);
-        if (dash < 0 && code.size() > 5)
-            code.chop(1);
+        if (dash < 0 && code.size() > 5) code.chop(1);
         return zeroFilled(code, 5).right(5);
     }
-    if (dash >= 0)
-        return text.left(dash).trimmed() + u'-' + text.mid(dash + 1).trimmed();
-    if (text.size() < 2)
-        return text;
+    if (dash >= 0) return text.left(dash).trimmed() + u'-' + text.mid(dash + 1).trimmed();
+    if (text.size() < 2) return text;
     return text.left(text.size() - 1) + u'-' + text.right(1);
 }
 
 QString FORMATA_DATA_REMESSA(int codigoBanco, const QDate &data) {
-    if (!data.isValid())
-        return {};
+    if (!data.isValid()) return {};
     return data.toString(codigoBanco == 748 ? QStringLiteral("yyyyMMdd") : QStringLiteral("ddMMyy"));
 }
 

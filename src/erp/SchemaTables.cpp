@@ -56,7 +56,8 @@ const std::vector<TableDef> &erpTables() {
              {"NO_UPDATE", Int},
              {"NO_DELETE", Int},
          },
-         {"USUARIO", "PROGRAMA"}},
+         {}, // PROGRAMA Null is the user's general row, so no primary key over it
+         {{"UX_DIREITOS_USUARIO", {"USUARIO", "PROGRAMA"}, true}}},
 
         // Audit trail of user actions on the screens; rows are only ever appended, so no key.
         {"ORBIS",

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
+#include <atomic>
 
 namespace platform {
 
@@ -28,12 +28,22 @@ QString checkedIdentifier(const QString &name, bool allowQualified) {
     return n;
 }
 
-Connection::Connection(const QString &name) : name_(name) {}
+namespace {
+// Qt keeps connections in one registry per process; the module and its host may both hold one
+// with the same name, so each gets a registry key of its own.
+QString registryKey(const QString &name) {
+    static std::atomic<int> counter{0};
+    return name + QStringLiteral("#") + QString::number(++counter) + QStringLiteral("@") +
+           QString::number(reinterpret_cast<quintptr>(&counter), 16);
+}
+} // namespace
+
+Connection::Connection(const QString &name) : name_(name), key_(registryKey(name)) {}
 
 Connection::~Connection() {
     close();
     db_ = QSqlDatabase();
-    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    if (QSqlDatabase::contains(key_)) QSqlDatabase::removeDatabase(key_);
 }
 
 const QStringList &Connection::schemas() {
@@ -72,11 +82,11 @@ void Connection::openSqlite() {
     if (params_.create && !info.isWritable())
         throw DatabaseError(QStringLiteral("Pasta do banco de dados sem permissão de escrita: %1").arg(folder));
 
-    if (QSqlDatabase::contains(name_)) {
+    if (QSqlDatabase::contains(key_)) {
         db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        QSqlDatabase::removeDatabase(key_);
     }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), key_);
     // The main file holds nothing of the ERP; the schemas are attached to it.
     db_.setDatabaseName(QDir(folder).filePath(QStringLiteral("SESSAO.db")));
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -101,11 +111,11 @@ void Connection::openSqlite() {
 }
 
 void Connection::openPostgres() {
-    if (QSqlDatabase::contains(name_)) {
+    if (QSqlDatabase::contains(key_)) {
         db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        QSqlDatabase::removeDatabase(key_);
     }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), key_);
     if (!db_.isValid()) throw DatabaseError(QStringLiteral("Driver PostgreSQL não disponível."));
     // libpq reads the keywords itself; user and password go beside them, never into a log.
     QString options = params_.server.trimmed();

@@ -72,6 +72,7 @@ private:
     void openPostgres();
 
     QString name_;
+    QString key_; // in Qt's registry of connections
     ConnectionParams params_;
     QHash<QString, QString> extra_;
     QSqlDatabase db_;

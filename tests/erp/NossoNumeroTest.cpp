@@ -14,7 +14,9 @@ using namespace erp::pkg_remessa;
 
 namespace {
 
-std::string text(const QString &value) { return value.toStdString(); }
+std::string text(const QString &value) {
+    return value.toStdString();
+}
 
 struct NumberCase {
     const char *why;
@@ -54,8 +56,10 @@ TEST(NossoNumeroBradesco, numberAndDigitAsTheBankCarriesThem) {
         {"remainder 0 prints 0 (real return)", [] { return NUMERO_TITULO_BRADESCO("09", "51350000009"); },
          "513500000090"},
         {"short number zero-filled to 11", [] { return NUMERO_TITULO_BRADESCO("09", "9"); }, "000000000097"},
-        {"one-digit carteira is carteira 0n", [] { return NUMERO_TITULO_BRADESCO("9", "9"); }, "000000000097"},
-        {"carteira takes part in the digit", [] { return NUMERO_TITULO_BRADESCO("03", "1"); }, "00000000001P"},
+        {"one-digit carteira is carteira 0n", [] { return NUMERO_TITULO_BRADESCO("9", "9"); },
+         "000000000097"},
+        {"carteira takes part in the digit", [] { return NUMERO_TITULO_BRADESCO("03", "1"); },
+         "00000000001P"},
     });
 }
 
@@ -99,7 +103,8 @@ TEST(NossoNumeroOtherBanks, numberFollowedByTheBanksDigit) {
         {"Santander manual example", [] { return NUMERO_TITULO_SANTANDER("566612457800"); }, "5666124578002"},
         {"Santander, remainder 1 gives 0", [] { return NUMERO_TITULO_SANTANDER("400000192433"); },
          "4000001924330"},
-        {"Santander 7-digit number (real return)", [] { return NUMERO_TITULO_SANTANDER("7144"); }, "00071447"},
+        {"Santander 7-digit number (real return)", [] { return NUMERO_TITULO_SANTANDER("7144"); },
+         "00071447"},
         {"Santander, same digit as the bank's 000000000140-6", [] { return NUMERO_TITULO_SANTANDER("140"); },
          "00001406"},
 
@@ -116,18 +121,19 @@ TEST(NossoNumeroOtherBanks, numberFollowedByTheBanksDigit) {
         {"Unibanco, remainder 1 gives 0", [] { return NUMERO_TITULO_UNIBANCO("6"); }, "00000000060"},
 
         {"Citibank", [] { return NUMERO_TITULO_CITIBANK("123"); }, "000000001236"},
-        {"Citibank, remainder 1 gives 0", [] { return NUMERO_TITULO_CITIBANK("12345678901"); }, "123456789010"},
+        {"Citibank, remainder 1 gives 0", [] { return NUMERO_TITULO_CITIBANK("12345678901"); },
+         "123456789010"},
 
         {"Rural, módulo 10", [] { return NUMERO_TITULO_RURAL("12345678000199", "1234567"); }, "12345674"},
         {"Rural, short number", [] { return NUMERO_TITULO_RURAL("12345678000199", "1"); }, "00000018"},
 
         {"Sicredi", [] { return NUMERO_TITULO_SICREDI("0710", "05", "12345", "24200001"); }, "242000012"},
-        {"Sicredi, remainder 0 gives 0", [] { return NUMERO_TITULO_SICREDI("0710", "05", "12345", "24200002"); },
-         "242000020"},
-        {"Sicredi, remainder 1 gives 0", [] { return NUMERO_TITULO_SICREDI("0710", "05", "12345", "24200008"); },
-         "242000080"},
-        {"Sicredi, the posto takes part", [] { return NUMERO_TITULO_SICREDI("0710", "06", "12345", "24200001"); },
-         "242000016"},
+        {"Sicredi, remainder 0 gives 0",
+         [] { return NUMERO_TITULO_SICREDI("0710", "05", "12345", "24200002"); }, "242000020"},
+        {"Sicredi, remainder 1 gives 0",
+         [] { return NUMERO_TITULO_SICREDI("0710", "05", "12345", "24200008"); }, "242000080"},
+        {"Sicredi, the posto takes part",
+         [] { return NUMERO_TITULO_SICREDI("0710", "06", "12345", "24200001"); }, "242000016"},
 
         {"Kobold: Itaú's manual example 0057/12345 110/12345678-8",
          [] { return NUMERO_TITULO_KOBOLD("00571234511012345678"); }, "8"},
@@ -164,9 +170,11 @@ TEST(FormataRemessa, beneficiaryCodeAndDateAsTheBankWritesThem) {
         {"Sicredi, digit after a dash", [] { return FORMATA_CODIGO_CEDENTE(748, "4146-8"); }, "04146"},
         {"Sicredi, a bare 5-digit code", [] { return FORMATA_CODIGO_CEDENTE(748, "12345"); }, "12345"},
         {"other banks print code-digit", [] { return FORMATA_CODIGO_CEDENTE(237, "1234567"); }, "123456-7"},
-        {"a dash already there is kept", [] { return FORMATA_CODIGO_CEDENTE(237, " 123456-7 "); }, "123456-7"},
+        {"a dash already there is kept", [] { return FORMATA_CODIGO_CEDENTE(237, " 123456-7 "); },
+         "123456-7"},
         {"Sicredi writes yyyyMMdd", [] { return FORMATA_DATA_REMESSA(748, QDate(2024, 3, 5)); }, "20240305"},
-        {"CNAB 400 banks write ddMMyy", [] { return FORMATA_DATA_REMESSA(237, QDate(2024, 3, 5)); }, "050324"},
+        {"CNAB 400 banks write ddMMyy", [] { return FORMATA_DATA_REMESSA(237, QDate(2024, 3, 5)); },
+         "050324"},
     });
     EXPECT_TRUE(FORMATA_CODIGO_CEDENTE(237, QStringLiteral("  ")).isNull());
     EXPECT_TRUE(FORMATA_DATA_REMESSA(237, QDate()).isNull());
@@ -179,26 +187,21 @@ namespace {
 QString peerFixture(const char *relative) {
     QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
 #ifdef COBRANCA_SOURCE_DIR
-    if (root.isEmpty())
-        root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
 #endif
-    if (root.isEmpty())
-        root = QStringLiteral("../shared/fixtures/peers");
+    if (root.isEmpty()) root = QStringLiteral("../shared/fixtures/peers");
     return root + u'/' + QLatin1StringView(relative);
 }
 
 // The file's records, without byte-order mark and line ends; empty when the file cannot be read.
 QStringList recordsOf(const char *relative) {
     QFile file(peerFixture(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QStringList records;
     for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+        if (line.endsWith('\r')) line.chop(1);
         records << QString::fromLatin1(line);
     }
     return records;
@@ -208,12 +211,10 @@ QStringList recordsOf(const char *relative) {
 
 TEST(NossoNumeroRealFiles, bradescoReturnDigits) {
     const QStringList records = recordsOf("CnabPHP/cnab400__retorno-cb030400-bradesco.ret");
-    if (records.isEmpty())
-        GTEST_SKIP() << "peer fixtures not available";
+    if (records.isEmpty()) GTEST_SKIP() << "peer fixtures not available";
     int checked = 0;
     for (const QString &r : records) {
-        if (!r.startsWith(u'1') || r.size() < 82)
-            continue;
+        if (!r.startsWith(u'1') || r.size() < 82) continue;
         SCOPED_TRACE(text(r.left(82)));
         // 22-24 carteira, 71-81 number, 82 its digit.
         EXPECT_EQ(text(NUMERO_TITULO_BRADESCO(r.mid(21, 3), r.mid(70, 11))), text(r.mid(70, 12)));
@@ -224,12 +225,10 @@ TEST(NossoNumeroRealFiles, bradescoReturnDigits) {
 
 TEST(NossoNumeroRealFiles, itauReturnDigitsForKobold) {
     const QStringList records = recordsOf("brcobranca/retorno/CNAB400ITAU.RET");
-    if (records.isEmpty())
-        GTEST_SKIP() << "peer fixtures not available";
+    if (records.isEmpty()) GTEST_SKIP() << "peer fixtures not available";
     int checked = 0;
     for (const QString &r : records) {
-        if (!r.startsWith(u'1') || r.size() < 94)
-            continue;
+        if (!r.startsWith(u'1') || r.size() < 94) continue;
         SCOPED_TRACE(text(r.left(94)));
         // 18-21 agency, 24-28 account, 83-85 carteira, 86-93 number, 94 its DAC.
         const QString numero = r.mid(17, 4) + r.mid(23, 5) + r.mid(82, 3) + r.mid(85, 8);
@@ -241,12 +240,10 @@ TEST(NossoNumeroRealFiles, itauReturnDigitsForKobold) {
 
 TEST(NossoNumeroRealFiles, caixaReturnDigits) {
     const QStringList records = recordsOf("CnabPHP/cnab240__retorno_cnab240_caixa.ret");
-    if (records.isEmpty())
-        GTEST_SKIP() << "peer fixtures not available";
+    if (records.isEmpty()) GTEST_SKIP() << "peer fixtures not available";
     int checked = 0;
     for (const QString &r : records) {
-        if (r.size() < 57 || r.at(13) != u'T')
-            continue;
+        if (r.size() < 57 || r.at(13) != u'T') continue;
         SCOPED_TRACE(text(r.left(57)));
         // Segment T: 40-41 modalidade, 42-56 number, 57 its digit.
         const QString expected = r.mid(41, 15) + r.at(56);
