@@ -40,22 +40,34 @@ void *ModuleLibrary::symbol(const char *name) const {
     return s;
 }
 
+namespace {
+// An error leaving the module is copied into the host's own error before anything else runs: its
+// code lives in the module, which may be unloaded before the error is shown.
+template <typename Call> void callModule(Call call) {
+    try {
+        call();
+    } catch (const std::exception &e) {
+        throw platform::Error(QString::fromUtf8(e.what()));
+    }
+}
+} // namespace
+
 void ModuleLibrary::DBSyncXE(const QString &connectionText) {
     using Fn = void (*)(int32_t, int32_t, const char *);
     const QByteArray text = platform::BankFileCodec(QStringLiteral("windows-1252")).encode(connectionText);
     synced_ = true; // the module holds objects from here on, whatever the outcome
-    reinterpret_cast<Fn>(symbol("DBSyncXE"))(0, 0, text.constData());
+    callModule([&] { reinterpret_cast<Fn>(symbol("DBSyncXE"))(0, 0, text.constData()); });
 }
 
 void ModuleLibrary::SetEmpresa(double empresa) {
     using Fn = void (*)(double);
-    reinterpret_cast<Fn>(symbol("SetEmpresa"))(empresa);
+    callModule([&] { reinterpret_cast<Fn>(symbol("SetEmpresa"))(empresa); });
 }
 
 void ModuleLibrary::LibExit() {
     using Fn = void (*)();
     synced_ = false;
-    reinterpret_cast<Fn>(symbol("LibExit"))();
+    callModule([&] { reinterpret_cast<Fn>(symbol("LibExit"))(); });
 }
 
 QString connectionTextFor(const QString &db, double company) {
