@@ -12,8 +12,12 @@ namespace host {
 
 namespace {
 
-void out(const QString &text) { std::fputs((text + u'\n').toUtf8().constData(), stdout); }
-void err(const QString &text) { std::fputs((text + u'\n').toUtf8().constData(), stderr); }
+void out(const QString &text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stdout);
+}
+void err(const QString &text) {
+    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+}
 
 const char *usage =
     "uso: cobranca <comando> [opções]\n"
@@ -36,7 +40,8 @@ Options parse(const QStringList &args, const QStringList &valued) {
     Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        if (!a.startsWith(QStringLiteral("--"))) throw platform::Error(QStringLiteral("Argumento inesperado: ") + a);
+        if (!a.startsWith(QStringLiteral("--")))
+            throw platform::Error(QStringLiteral("Argumento inesperado: ") + a);
         const QString name = a.mid(2);
         if (valued.contains(name)) {
             if (i + 1 >= args.size()) throw platform::Error(QStringLiteral("Falta o valor de --") + name);

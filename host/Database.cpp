@@ -33,7 +33,8 @@ std::unique_ptr<platform::Connection> openDatabase(const QString &db, bool creat
 namespace {
 QStringList sqliteFiles(const QString &folder) {
     QStringList files{QDir(folder).filePath(QStringLiteral("SESSAO.db"))};
-    for (const QString &schema : platform::Connection::schemas()) files << QDir(folder).filePath(schema + QStringLiteral(".db"));
+    for (const QString &schema : platform::Connection::schemas())
+        files << QDir(folder).filePath(schema + QStringLiteral(".db"));
     return files;
 }
 } // namespace
@@ -44,11 +45,13 @@ InitSummary createDatabase(const QString &db, bool demo) {
     bool madeFolder = false;
     if (sqlite) {
         if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ORBIS_FIN.db"))))
-            throw platform::Error(QStringLiteral("A pasta %1 já contém um banco de dados do ERP.").arg(folder));
+            throw platform::Error(
+                QStringLiteral("A pasta %1 já contém um banco de dados do ERP.").arg(folder));
         if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
             throw platform::Error(QStringLiteral("%1 não é uma pasta.").arg(folder));
         if (!QFileInfo::exists(folder)) {
-            if (!QDir().mkpath(folder)) throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
+            if (!QDir().mkpath(folder))
+                throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
             madeFolder = true;
         }
     }
@@ -63,15 +66,22 @@ InitSummary createDatabase(const QString &db, bool demo) {
         erp::createSchema(*connection);
         if (demo) {
             const erp::DemoSummary d = erp::loadDemoData(*connection);
-            summary.text = QStringLiteral("Dados de demonstração: %1 empresas, %2 bancos, %3 contas, %4 clientes, "
-                                          "%5 títulos, %6 remessas com %7 instruções.")
-                               .arg(d.empresas).arg(d.bancos).arg(d.contas).arg(d.clientes).arg(d.titulos)
-                               .arg(d.remessas).arg(d.instrucoes);
+            summary.text =
+                QStringLiteral("Dados de demonstração: %1 empresas, %2 bancos, %3 contas, %4 clientes, "
+                               "%5 títulos, %6 remessas com %7 instruções.")
+                    .arg(d.empresas)
+                    .arg(d.bancos)
+                    .arg(d.contas)
+                    .arg(d.clientes)
+                    .arg(d.titulos)
+                    .arg(d.remessas)
+                    .arg(d.instrucoes);
         }
         transaction.commit();
     } catch (...) {
         if (sqlite) {
-            for (const QString &f : sqliteFiles(folder)) QFile::remove(f);
+            for (const QString &f : sqliteFiles(folder))
+                QFile::remove(f);
             if (madeFolder) QDir().rmdir(folder);
         }
         throw;
@@ -90,7 +100,8 @@ QJsonArray rows(Query &q, const QStringList &names, QStringList &lines, const QS
             platform::Field &f = q.Fields(i);
             if (f.IsNull())
                 row.insert(names[i], QJsonValue::Null);
-            else if (f.DataType() == platform::FieldType::Float || f.DataType() == platform::FieldType::Integer)
+            else if (f.DataType() == platform::FieldType::Float ||
+                     f.DataType() == platform::FieldType::Integer)
                 row.insert(names[i], f.AsFloat());
             else
                 row.insert(names[i], f.AsString());
@@ -98,7 +109,8 @@ QJsonArray rows(Query &q, const QStringList &names, QStringList &lines, const QS
         }
         array.append(row);
         QString line = format;
-        for (const QString &v : values) line = line.arg(v);
+        for (const QString &v : values)
+            line = line.arg(v);
         lines << line;
     }
     return array;
@@ -111,39 +123,53 @@ DatabaseInfo readInfo(const QString &db) {
     DatabaseInfo info;
     QStringList lines;
 
-    Query empresas(c, QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CNPJ FROM ORBIS_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
+    Query empresas(
+        c, QStringLiteral(
+               "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CNPJ FROM ORBIS_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
     lines << QStringLiteral("Empresas:");
-    info.json.insert(QStringLiteral("empresas"),
-                     rows(empresas, {QStringLiteral("codigo_empresa"), QStringLiteral("razao_social"), QStringLiteral("cnpj")},
-                          lines, QStringLiteral("  %1  %2  %3")));
+    info.json.insert(
+        QStringLiteral("empresas"),
+        rows(empresas,
+             {QStringLiteral("codigo_empresa"), QStringLiteral("razao_social"), QStringLiteral("cnpj")},
+             lines, QStringLiteral("  %1  %2  %3")));
 
-    Query bancos(c, QStringLiteral("SELECT CODIGO_BANCO, NOME, RETORNO_COBRANCA_ELETRONICA, PREFIXO_RETORNO, EXTENSAO_RETORNO "
-                                   "FROM ORBIS_FIN.BANCO ORDER BY CODIGO_BANCO"));
+    Query bancos(
+        c, QStringLiteral(
+               "SELECT CODIGO_BANCO, NOME, RETORNO_COBRANCA_ELETRONICA, PREFIXO_RETORNO, EXTENSAO_RETORNO "
+               "FROM ORBIS_FIN.BANCO ORDER BY CODIGO_BANCO"));
     lines << QString() << QStringLiteral("Bancos (código, nome, importador, prefixo e extensão do retorno):");
-    info.json.insert(QStringLiteral("bancos"),
-                     rows(bancos,
-                          {QStringLiteral("codigo_banco"), QStringLiteral("nome"), QStringLiteral("importador"),
-                           QStringLiteral("prefixo_retorno"), QStringLiteral("extensao_retorno")},
-                          lines, QStringLiteral("  %1  %2  %3  %4 %5")));
+    info.json.insert(
+        QStringLiteral("bancos"),
+        rows(bancos,
+             {QStringLiteral("codigo_banco"), QStringLiteral("nome"), QStringLiteral("importador"),
+              QStringLiteral("prefixo_retorno"), QStringLiteral("extensao_retorno")},
+             lines, QStringLiteral("  %1  %2  %3  %4 %5")));
 
-    Query contas(c, QStringLiteral(
-                        "SELECT cc.SEQUENCIAL_CONTA_CORRENTE, a.CODIGO_BANCO, cc.NUMERO_CONTA, cc.GERADOR_REMESSA, "
-                        "COALESCE(NULLIF(cc.RETORNO_COBRANCA_ELETRONICA, ''), b.RETORNO_COBRANCA_ELETRONICA) AS IMPORTADOR, "
-                        "cc.LAYOUT_REMESSA, cc.LAYOUT_RETORNO, cc.TIPO_REMESSA FROM ORBIS_FIN.CONTA_CORRENTE cc "
-                        "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
-                        "LEFT JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
-                        "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
-    lines << QString() << QStringLiteral("Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):");
+    Query contas(
+        c, QStringLiteral(
+               "SELECT cc.SEQUENCIAL_CONTA_CORRENTE, a.CODIGO_BANCO, cc.NUMERO_CONTA, cc.GERADOR_REMESSA, "
+               "COALESCE(NULLIF(cc.RETORNO_COBRANCA_ELETRONICA, ''), b.RETORNO_COBRANCA_ELETRONICA) AS "
+               "IMPORTADOR, "
+               "cc.LAYOUT_REMESSA, cc.LAYOUT_RETORNO, cc.TIPO_REMESSA FROM ORBIS_FIN.CONTA_CORRENTE cc "
+               "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+               "LEFT JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
+               "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
+    lines << QString()
+          << QStringLiteral(
+                 "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):");
     info.json.insert(QStringLiteral("contas"),
                      rows(contas,
                           {QStringLiteral("sequencial_conta_corrente"), QStringLiteral("codigo_banco"),
-                           QStringLiteral("numero_conta"), QStringLiteral("gerador"), QStringLiteral("importador"),
-                           QStringLiteral("layout_remessa"), QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
+                           QStringLiteral("numero_conta"), QStringLiteral("gerador"),
+                           QStringLiteral("importador"), QStringLiteral("layout_remessa"),
+                           QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
                           lines, QStringLiteral("  %1  %2  %3  %4  %5  %6/%7  %8")));
 
-    Query remessas(c, QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE, r.CODIGO_BANCO, "
-                                     "(SELECT COUNT(*) FROM ORBIS_FIN.INSTRUCAO_TITULO i WHERE i.SEQUENCIAL_REMESSA = r.SEQUENCIAL_REMESSA) AS INSTRUCOES "
-                                     "FROM ORBIS_FIN.REMESSA r ORDER BY r.SEQUENCIAL_REMESSA"));
+    Query remessas(c,
+                   QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE, r.CODIGO_BANCO, "
+                                  "(SELECT COUNT(*) FROM ORBIS_FIN.INSTRUCAO_TITULO i WHERE "
+                                  "i.SEQUENCIAL_REMESSA = r.SEQUENCIAL_REMESSA) AS INSTRUCOES "
+                                  "FROM ORBIS_FIN.REMESSA r ORDER BY r.SEQUENCIAL_REMESSA"));
     lines << QString() << QStringLiteral("Remessas (chave, conta, banco, instruções):");
     info.json.insert(QStringLiteral("remessas"),
                      rows(remessas,

@@ -14,8 +14,9 @@ namespace host {
 QString ModuleLibrary::defaultPath() {
     const QByteArray env = qgetenv("COBRANCA_LIBRARY");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString exeDir = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return QDir(exeDir).filePath(QStringLiteral("../lib/") + QStringLiteral(COBRANCA_DEFAULT_LIBRARY));
 }
 

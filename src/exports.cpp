@@ -7,14 +7,22 @@
 
 namespace {
 // Runs when the host loads the module, before any export is called.
-__attribute__((constructor)) void onLoad() { session::moduleLoad(); }
+__attribute__((constructor)) void onLoad() {
+    session::moduleLoad();
+}
 } // namespace
 
 extern "C" {
 
-COBRANCA_EXPORT void DBSyncXE(int32_t, int32_t, const char *connectionText) { session::dbSync(connectionText); }
+COBRANCA_EXPORT void DBSyncXE(int32_t, int32_t, const char *connectionText) {
+    session::dbSync(connectionText);
+}
 
-COBRANCA_EXPORT void SetEmpresa(double empresa) { session::setEmpresa(empresa); }
+COBRANCA_EXPORT void SetEmpresa(double empresa) {
+    session::setEmpresa(empresa);
+}
 
-COBRANCA_EXPORT void LibExit(void) { session::libExit(); }
+COBRANCA_EXPORT void LibExit(void) {
+    session::libExit();
+}
 }

@@ -184,8 +184,14 @@ static const std::vector<DemoBank> kBanks = {
 
 // clang-format on
 
-const std::vector<DemoGenerator> &demoGenerators() { return kGenerators; }
-const std::vector<DemoImporter> &demoImporters() { return kImporters; }
-const std::vector<DemoBank> &demoBanks() { return kBanks; }
+const std::vector<DemoGenerator> &demoGenerators() {
+    return kGenerators;
+}
+const std::vector<DemoImporter> &demoImporters() {
+    return kImporters;
+}
+const std::vector<DemoBank> &demoBanks() {
+    return kBanks;
+}
 
 } // namespace erp

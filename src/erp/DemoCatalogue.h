@@ -21,10 +21,10 @@ struct DemoImporter {
 };
 
 struct DemoBank {
-    int code;                 // FEBRABAN code
-    const char *name;         // bank name as the ERP stores it (upper case)
-    const char *importer;     // RETORNO_COBRANCA_ELETRONICA: importer export for its returns, or ""
-    const char *returnPrefix; // prefix the bank gives its return files
+    int code;                    // FEBRABAN code
+    const char *name;            // bank name as the ERP stores it (upper case)
+    const char *importer;        // RETORNO_COBRANCA_ELETRONICA: importer export for its returns, or ""
+    const char *returnPrefix;    // prefix the bank gives its return files
     const char *returnExtension; // extension of its return files, without the dot ("RET")
 };
 

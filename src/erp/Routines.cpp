@@ -26,7 +26,8 @@ void Routines::SET_EMPRESA(double empresa) {
 double Routines::Get_Empresa() {
     Query q(c_, c_.kind() == DialectKind::SQLite
                     ? QStringLiteral("SELECT EMPRESA FROM temp.SESSAO_ORBIS")
-                    : QStringLiteral("SELECT COALESCE(NULLIF(current_setting('orbis.empresa', true), ''), '0')::numeric AS EMPRESA"));
+                    : QStringLiteral("SELECT COALESCE(NULLIF(current_setting('orbis.empresa', true), ''), "
+                                     "'0')::numeric AS EMPRESA"));
     q.Open();
     return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();
 }
@@ -59,9 +60,15 @@ int Routines::right(const char *column, const QString &program) {
     return q.IsEmpty() ? 0 : int(q.Fields(0).AsInteger());
 }
 
-int Routines::get_NO_INSERT(const QString &program) { return right("NO_INSERT", program); }
-int Routines::get_NO_UPDATE(const QString &program) { return right("NO_UPDATE", program); }
-int Routines::get_NO_DELETE(const QString &program) { return right("NO_DELETE", program); }
+int Routines::get_NO_INSERT(const QString &program) {
+    return right("NO_INSERT", program);
+}
+int Routines::get_NO_UPDATE(const QString &program) {
+    return right("NO_UPDATE", program);
+}
+int Routines::get_NO_DELETE(const QString &program) {
+    return right("NO_DELETE", program);
+}
 
 QString Routines::SO_NUMERO(const QString &text) {
     QString digits;
@@ -72,8 +79,9 @@ QString Routines::SO_NUMERO(const QString &text) {
 
 double Routines::VALOR_ESTORNO_PARCIAL(double sequencialTitulo) {
     // What partial settlements already took from the title: a new remittance sends the rest.
-    Query q(c_, QStringLiteral("SELECT COALESCE(SUM(VALOR_BRUTO), 0) AS VALOR FROM ORBIS_FIN.RECEBIMENTO_TITULO "
-                               "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"));
+    Query q(c_,
+            QStringLiteral("SELECT COALESCE(SUM(VALOR_BRUTO), 0) AS VALOR FROM ORBIS_FIN.RECEBIMENTO_TITULO "
+                           "WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"));
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.Open();
     return platform::RoundCents(q.Fields(0).AsFloat());
@@ -82,9 +90,10 @@ double Routines::VALOR_ESTORNO_PARCIAL(double sequencialTitulo) {
 double Routines::VALOR_ABATIMENTO_REMESSA(double sequencialRemessa, double sequencialTitulo,
                                           double sequencialInstrucao, double codigoInstrucao) {
     // The rebate amount travels in the instruction's complement.
-    Query q(c_, QStringLiteral("SELECT COMPLEMENTO FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
-                               "AND SEQUENCIAL_TITULO_RECEBER = :titulo AND SEQUENCIAL_INSTRUCAO_RECEBER = :instrucao "
-                               "AND CODIGO_INSTRUCAO_COBRANCA = :codigo"));
+    Query q(c_, QStringLiteral(
+                    "SELECT COMPLEMENTO FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
+                    "AND SEQUENCIAL_TITULO_RECEBER = :titulo AND SEQUENCIAL_INSTRUCAO_RECEBER = :instrucao "
+                    "AND CODIGO_INSTRUCAO_COBRANCA = :codigo"));
     q.ParamByName(QStringLiteral("remessa")).setAsFloat(sequencialRemessa);
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.ParamByName(QStringLiteral("instrucao")).setAsFloat(sequencialInstrucao);
@@ -94,9 +103,12 @@ double Routines::VALOR_ABATIMENTO_REMESSA(double sequencialRemessa, double seque
     return platform::RoundCents(platform::StrToFloatDef(q.Fields(0).AsString(), 0));
 }
 
-int Routines::POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequencialTitulo, double codigoInstrucao) {
-    Query q(c_, QStringLiteral("SELECT COUNT(*) AS QTDE FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
-                               "AND SEQUENCIAL_TITULO_RECEBER = :titulo AND CODIGO_INSTRUCAO_COBRANCA = :codigo"));
+int Routines::POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequencialTitulo,
+                                       double codigoInstrucao) {
+    Query q(c_,
+            QStringLiteral(
+                "SELECT COUNT(*) AS QTDE FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
+                "AND SEQUENCIAL_TITULO_RECEBER = :titulo AND CODIGO_INSTRUCAO_COBRANCA = :codigo"));
     q.ParamByName(QStringLiteral("remessa")).setAsFloat(sequencialRemessa);
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.ParamByName(QStringLiteral("codigo")).setAsFloat(codigoInstrucao);
@@ -104,11 +116,13 @@ int Routines::POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequenci
     return int(q.Fields(0).AsInteger());
 }
 
-int Routines::APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double sequencialTitulo, double codigoInstrucao) {
+int Routines::APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double sequencialTitulo,
+                                          double codigoInstrucao) {
     // Non-zero when the title's only instruction in the remittance is the rebate one.
-    Query q(c_, QStringLiteral("SELECT SUM(CASE WHEN CODIGO_INSTRUCAO_COBRANCA = :codigo THEN 1 ELSE 0 END) AS ABAT, "
-                               "COUNT(*) AS TOTAL FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
-                               "AND SEQUENCIAL_TITULO_RECEBER = :titulo"));
+    Query q(c_, QStringLiteral(
+                    "SELECT SUM(CASE WHEN CODIGO_INSTRUCAO_COBRANCA = :codigo THEN 1 ELSE 0 END) AS ABAT, "
+                    "COUNT(*) AS TOTAL FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
+                    "AND SEQUENCIAL_TITULO_RECEBER = :titulo"));
     q.ParamByName(QStringLiteral("remessa")).setAsFloat(sequencialRemessa);
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.ParamByName(QStringLiteral("codigo")).setAsFloat(codigoInstrucao);
@@ -120,7 +134,10 @@ int Routines::APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double seque
 
 QString Routines::PARCELA(double sequencialTitulo) {
     // The installment is what follows the last "/" or "-" of the title number; "/01" otherwise.
-    Query q(c_, QStringLiteral("SELECT NUMERO_TITULO FROM ORBIS_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"));
+    Query q(
+        c_,
+        QStringLiteral(
+            "SELECT NUMERO_TITULO FROM ORBIS_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :titulo"));
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.Open();
     const QString numero = q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
@@ -129,17 +146,22 @@ QString Routines::PARCELA(double sequencialTitulo) {
     return QStringLiteral("/%1").arg(parcela % 100, 2, 10, QLatin1Char('0'));
 }
 
-QVariant Routines::TROCA_INSTRUCAO_COBRANCA(double codigoBanco, const QString &codigo, const QString &direcao) {
+QVariant Routines::TROCA_INSTRUCAO_COBRANCA(double codigoBanco, const QString &codigo,
+                                            const QString &direcao) {
     const bool remessa = direcao.trimmed().toUpper() == u"REM";
     // Instructions the ERP sends (GERA_REMESSA = 1) map outwards; occurrences the bank reports map back.
-    Query q(c_, remessa ? QStringLiteral("SELECT b.CODIGO_INSTRUCAO FROM ORBIS_FIN.INSTRUCAO_BANCO b "
-                                         "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA i ON i.CODIGO_INSTRUCAO_COBRANCA = b.CODIGO_INSTRUCAO_COBRANCA "
-                                         "WHERE b.CODIGO_BANCO = :banco AND b.CODIGO_INSTRUCAO_COBRANCA = :codigo "
-                                         "AND COALESCE(i.GERA_REMESSA, 0) = 1 ORDER BY b.ID_INSTRUCAO_BANCO")
-                        : QStringLiteral("SELECT b.CODIGO_INSTRUCAO_COBRANCA FROM ORBIS_FIN.INSTRUCAO_BANCO b "
-                                         "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA i ON i.CODIGO_INSTRUCAO_COBRANCA = b.CODIGO_INSTRUCAO_COBRANCA "
-                                         "WHERE b.CODIGO_BANCO = :banco AND b.CODIGO_INSTRUCAO = :codigo "
-                                         "AND COALESCE(i.GERA_REMESSA, 0) = 0 ORDER BY b.ID_INSTRUCAO_BANCO"));
+    Query q(c_,
+            remessa
+                ? QStringLiteral("SELECT b.CODIGO_INSTRUCAO FROM ORBIS_FIN.INSTRUCAO_BANCO b "
+                                 "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA i ON i.CODIGO_INSTRUCAO_COBRANCA = "
+                                 "b.CODIGO_INSTRUCAO_COBRANCA "
+                                 "WHERE b.CODIGO_BANCO = :banco AND b.CODIGO_INSTRUCAO_COBRANCA = :codigo "
+                                 "AND COALESCE(i.GERA_REMESSA, 0) = 1 ORDER BY b.ID_INSTRUCAO_BANCO")
+                : QStringLiteral("SELECT b.CODIGO_INSTRUCAO_COBRANCA FROM ORBIS_FIN.INSTRUCAO_BANCO b "
+                                 "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA i ON i.CODIGO_INSTRUCAO_COBRANCA = "
+                                 "b.CODIGO_INSTRUCAO_COBRANCA "
+                                 "WHERE b.CODIGO_BANCO = :banco AND b.CODIGO_INSTRUCAO = :codigo "
+                                 "AND COALESCE(i.GERA_REMESSA, 0) = 0 ORDER BY b.ID_INSTRUCAO_BANCO"));
     q.ParamByName(QStringLiteral("banco")).setAsFloat(codigoBanco);
     double number = 0;
     if (!platform::TryStrToFloat(codigo, number)) return QVariant();
@@ -149,11 +171,15 @@ QVariant Routines::TROCA_INSTRUCAO_COBRANCA(double codigoBanco, const QString &c
 }
 
 double Routines::VALOR_ABERTO(double sequencialTitulo) {
-    Query q(c_, QStringLiteral(
-                    "SELECT COALESCE(t.VALOR, 0) - "
-                    "(SELECT COALESCE(SUM(r.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_TITULO r WHERE r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) - "
-                    "(SELECT COALESCE(SUM(f.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_FATURA f WHERE f.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) "
-                    "AS VALOR_ABERTO FROM ORBIS_FIN.TITULO_RECEBER t WHERE t.SEQUENCIAL_TITULO_RECEBER = :titulo"));
+    Query q(
+        c_,
+        QStringLiteral(
+            "SELECT COALESCE(t.VALOR, 0) - "
+            "(SELECT COALESCE(SUM(r.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_TITULO r WHERE "
+            "r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) - "
+            "(SELECT COALESCE(SUM(f.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_FATURA f WHERE "
+            "f.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) "
+            "AS VALOR_ABERTO FROM ORBIS_FIN.TITULO_RECEBER t WHERE t.SEQUENCIAL_TITULO_RECEBER = :titulo"));
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.Open();
     if (q.IsEmpty()) return 0;
@@ -161,14 +187,17 @@ double Routines::VALOR_ABERTO(double sequencialTitulo) {
     return open < 0 ? 0 : open;
 }
 
-ContaCorrenteRetorno Routines::PPL_CONTA_CORRENTE_RETORNO(double sequencialContaCorrente, double sequencialTitulo,
+ContaCorrenteRetorno Routines::PPL_CONTA_CORRENTE_RETORNO(double sequencialContaCorrente,
+                                                          double sequencialTitulo,
                                                           const QString &carteiraBanco) {
     (void)sequencialTitulo; // the settings are the account's and the wallet's; the title does not change them
     // The wallet's own row wins over the account's general row (wallet Null).
-    Query q(c_, QStringLiteral("SELECT CODIGO_HISTORICO_BANCARIO, CODIGO_TIPO_BAIXA, CODIGO_CARTEIRA, SEQUENCIAL_CONTA_LIQUIDACAO "
-                               "FROM ORBIS_FIN.CONTA_CORRENTE_RETORNO WHERE SEQUENCIAL_CONTA_CORRENTE = :conta "
-                               "AND (CODIGO_CARTEIRA_BANCO = :carteira OR CODIGO_CARTEIRA_BANCO IS NULL) "
-                               "ORDER BY CASE WHEN CODIGO_CARTEIRA_BANCO IS NULL THEN 1 ELSE 0 END"));
+    Query q(c_,
+            QStringLiteral("SELECT CODIGO_HISTORICO_BANCARIO, CODIGO_TIPO_BAIXA, CODIGO_CARTEIRA, "
+                           "SEQUENCIAL_CONTA_LIQUIDACAO "
+                           "FROM ORBIS_FIN.CONTA_CORRENTE_RETORNO WHERE SEQUENCIAL_CONTA_CORRENTE = :conta "
+                           "AND (CODIGO_CARTEIRA_BANCO = :carteira OR CODIGO_CARTEIRA_BANCO IS NULL) "
+                           "ORDER BY CASE WHEN CODIGO_CARTEIRA_BANCO IS NULL THEN 1 ELSE 0 END"));
     q.ParamByName(QStringLiteral("conta")).setAsFloat(sequencialContaCorrente);
     q.ParamByName(QStringLiteral("carteira")).setAsFloat(platform::StrToFloatDef(carteiraBanco, -1));
     q.Open();

@@ -46,11 +46,12 @@ public:
     // ORBIS_FIN.PKG_REMESSA
     double VALOR_ESTORNO_PARCIAL(double sequencialTitulo);
     // ORBIS_FIN.VALOR_ABATIMENTO_REMESSA: rebate of an instruction (0 when none).
-    double VALOR_ABATIMENTO_REMESSA(double sequencialRemessa, double sequencialTitulo, double sequencialInstrucao,
-                                    double codigoInstrucao);
+    double VALOR_ABATIMENTO_REMESSA(double sequencialRemessa, double sequencialTitulo,
+                                    double sequencialInstrucao, double codigoInstrucao);
     // ORBIS_FIN.POSSUE_INSTRUCAO_REMESSA / APENAS_INSTRUCAO_ABATIMENTO: 0 or non-zero.
     int POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequencialTitulo, double codigoInstrucao);
-    int APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double sequencialTitulo, double codigoInstrucao);
+    int APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double sequencialTitulo,
+                                    double codigoInstrucao);
     // ORBIS_FIN.PARCELA: installment text of a title ("/01" style; characters 2-3 are the number).
     QString PARCELA(double sequencialTitulo);
     // ORBIS_FIN.PKG_INSTRUCAO_COBRANCA.TROCA_INSTRUCAO_COBRANCA: "REM" gives the bank's code for an

@@ -34,7 +34,8 @@ QString typeName(const ColumnDef &c, DialectKind kind) {
 
 QString joined(const std::vector<const char *> &names) {
     QStringList list;
-    for (const char *n : names) list << QString::fromLatin1(n);
+    for (const char *n : names)
+        list << QString::fromLatin1(n);
     return list.join(QStringLiteral(", "));
 }
 
@@ -46,14 +47,16 @@ const char *coveredSql = "(SELECT COALESCE(SUM(r.VALOR_BRUTO),0) FROM %1RECEBIME
 
 QStringList sqliteRules() {
     QStringList s;
-    s << QStringLiteral("CREATE TRIGGER ORBIS_FIN.TRG_TITULO_RECEBER_LIQUIDADO BEFORE UPDATE ON TITULO_RECEBER "
-                        "FOR EACH ROW WHEN OLD.DATA_BAIXA IS NOT NULL AND NEW.DATA_BAIXA IS NOT NULL "
-                        "BEGIN SELECT RAISE(ABORT, 'Título liquidado não pode ser alterado'); END");
+    s << QStringLiteral(
+        "CREATE TRIGGER ORBIS_FIN.TRG_TITULO_RECEBER_LIQUIDADO BEFORE UPDATE ON TITULO_RECEBER "
+        "FOR EACH ROW WHEN OLD.DATA_BAIXA IS NOT NULL AND NEW.DATA_BAIXA IS NOT NULL "
+        "BEGIN SELECT RAISE(ABORT, 'Título liquidado não pode ser alterado'); END");
     for (const char *table : {"RECEBIMENTO_TITULO", "RECEBIMENTO_FATURA"}) {
-        s << QStringLiteral("CREATE TRIGGER ORBIS_FIN.TRG_%1_BAIXA AFTER INSERT ON %1 FOR EACH ROW BEGIN "
-                            "UPDATE TITULO_RECEBER SET DATA_BAIXA = COALESCE(NEW.DATA, datetime('now','localtime')) "
-                            "WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL "
-                            "AND COALESCE(VALOR,0) - (%2) < 0.005; END")
+        s << QStringLiteral(
+                 "CREATE TRIGGER ORBIS_FIN.TRG_%1_BAIXA AFTER INSERT ON %1 FOR EACH ROW BEGIN "
+                 "UPDATE TITULO_RECEBER SET DATA_BAIXA = COALESCE(NEW.DATA, datetime('now','localtime')) "
+                 "WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL "
+                 "AND COALESCE(VALOR,0) - (%2) < 0.005; END")
                  .arg(QString::fromLatin1(table), QString::fromLatin1(coveredSql).arg(QString()));
     }
     return s;
@@ -61,15 +64,18 @@ QStringList sqliteRules() {
 
 QStringList postgresRules() {
     QStringList s;
-    s << QStringLiteral("CREATE FUNCTION orbis_fin.trg_titulo_receber_liquidado() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                        "BEGIN RAISE EXCEPTION 'Título liquidado não pode ser alterado'; END $$");
-    s << QStringLiteral("CREATE TRIGGER trg_titulo_receber_liquidado BEFORE UPDATE ON orbis_fin.titulo_receber "
-                        "FOR EACH ROW WHEN (OLD.data_baixa IS NOT NULL AND NEW.data_baixa IS NOT NULL) "
-                        "EXECUTE FUNCTION orbis_fin.trg_titulo_receber_liquidado()");
-    s << QStringLiteral("CREATE FUNCTION orbis_fin.trg_recebimento_baixa() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                        "BEGIN UPDATE orbis_fin.titulo_receber SET data_baixa = COALESCE(NEW.data, LOCALTIMESTAMP(0)) "
-                        "WHERE sequencial_titulo_receber = NEW.sequencial_titulo_receber AND data_baixa IS NULL "
-                        "AND COALESCE(valor,0) - (%1) < 0.005; RETURN NEW; END $$")
+    s << QStringLiteral(
+        "CREATE FUNCTION orbis_fin.trg_titulo_receber_liquidado() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN RAISE EXCEPTION 'Título liquidado não pode ser alterado'; END $$");
+    s << QStringLiteral(
+        "CREATE TRIGGER trg_titulo_receber_liquidado BEFORE UPDATE ON orbis_fin.titulo_receber "
+        "FOR EACH ROW WHEN (OLD.data_baixa IS NOT NULL AND NEW.data_baixa IS NOT NULL) "
+        "EXECUTE FUNCTION orbis_fin.trg_titulo_receber_liquidado()");
+    s << QStringLiteral(
+             "CREATE FUNCTION orbis_fin.trg_recebimento_baixa() RETURNS trigger LANGUAGE plpgsql AS $$ "
+             "BEGIN UPDATE orbis_fin.titulo_receber SET data_baixa = COALESCE(NEW.data, LOCALTIMESTAMP(0)) "
+             "WHERE sequencial_titulo_receber = NEW.sequencial_titulo_receber AND data_baixa IS NULL "
+             "AND COALESCE(valor,0) - (%1) < 0.005; RETURN NEW; END $$")
              .arg(QString::fromLatin1(coveredSql).arg(QStringLiteral("orbis_fin.")));
     for (const char *table : {"recebimento_titulo", "recebimento_fatura"})
         s << QStringLiteral("CREATE TRIGGER trg_%1_baixa AFTER INSERT ON orbis_fin.%1 FOR EACH ROW "
@@ -88,10 +94,12 @@ QStringList schemaStatements(DialectKind kind) {
             s << QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema;
     for (const TableDef &t : erpTables()) {
         QStringList columns;
-        for (const ColumnDef &c : t.columns) columns << QString::fromLatin1(c.name) + u' ' + typeName(c, kind);
+        for (const ColumnDef &c : t.columns)
+            columns << QString::fromLatin1(c.name) + u' ' + typeName(c, kind);
         if (!t.primaryKey.empty()) columns << QStringLiteral("PRIMARY KEY (") + joined(t.primaryKey) + u')';
         s << QStringLiteral("CREATE TABLE %1.%2 (\n  %3\n)")
-                 .arg(QString::fromLatin1(t.schema), QString::fromLatin1(t.name), columns.join(QStringLiteral(",\n  ")));
+                 .arg(QString::fromLatin1(t.schema), QString::fromLatin1(t.name),
+                      columns.join(QStringLiteral(",\n  ")));
         for (const IndexDef &ix : t.indexes) {
             const QString unique = ix.unique ? QStringLiteral("UNIQUE ") : QString();
             s << (pg ? QStringLiteral("CREATE %1INDEX %2 ON %3.%4 (%5)")
@@ -104,11 +112,14 @@ QStringList schemaStatements(DialectKind kind) {
     }
     if (pg) {
         for (const SequenceDef &q : erpSequences())
-            s << QStringLiteral("CREATE SEQUENCE %1.%2").arg(QString::fromLatin1(q.schema), QString::fromLatin1(q.name));
+            s << QStringLiteral("CREATE SEQUENCE %1.%2")
+                     .arg(QString::fromLatin1(q.schema), QString::fromLatin1(q.name));
     } else {
         // The embedded database has no sequences: one counter row per sequence, in its schema.
         for (const QString &schema : platform::Connection::schemas())
-            s << QStringLiteral("CREATE TABLE %1.SEQUENCIAS (NOME VARCHAR(30) PRIMARY KEY, VALOR INTEGER NOT NULL)").arg(schema);
+            s << QStringLiteral(
+                     "CREATE TABLE %1.SEQUENCIAS (NOME VARCHAR(30) PRIMARY KEY, VALOR INTEGER NOT NULL)")
+                     .arg(schema);
         for (const SequenceDef &q : erpSequences())
             s << QStringLiteral("INSERT INTO %1.SEQUENCIAS (NOME, VALOR) VALUES ('%2', 0)")
                      .arg(QString::fromLatin1(q.schema), QString::fromLatin1(q.name));

@@ -23,7 +23,8 @@ void ClientDataSet::Open() {
         defs.push_back({q.Fields(i).FieldName(), q.Fields(i).DataType(), q.Fields(i).Size()});
     std::vector<Row> rows;
     rows.reserve(q.RecordCount());
-    for (int r = 0; r < q.RecordCount(); ++r) rows.push_back(q.rowAt(r));
+    for (int r = 0; r < q.RecordCount(); ++r)
+        rows.push_back(q.rowAt(r));
     q.Close();
     setFields(defs);
     setRows(std::move(rows));
@@ -87,20 +88,25 @@ void ClientDataSet::rowDeleting(int index) {
 
 int ClientDataSet::ChangeCount() const {
     int n = int(deleted_.size());
-    for (RowStatus s : status_) n += s != RowStatus::Unmodified;
+    for (RowStatus s : status_)
+        n += s != RowStatus::Unmodified;
     return n;
 }
 
-void ClientDataSet::MergeChangeLog() { resetLog(); }
+void ClientDataSet::MergeChangeLog() {
+    resetLog();
+}
 
 void ClientDataSet::CancelUpdates() {
     CheckBrowseMode();
     std::vector<Row> rows;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (status_[i] == RowStatus::Inserted) continue;
-        rows.push_back(status_[i] == RowStatus::Modified && !original_[i].isEmpty() ? original_[i] : rows_[i]);
+        rows.push_back(status_[i] == RowStatus::Modified && !original_[i].isEmpty() ? original_[i]
+                                                                                    : rows_[i]);
     }
-    for (const Row &d : deleted_) rows.push_back(d);
+    for (const Row &d : deleted_)
+        rows.push_back(d);
     setRows(std::move(rows));
     resetLog();
     notify();
@@ -130,7 +136,8 @@ void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const 
     const QStringList tableColumns = connection.tableColumns(table);
     if (tableColumns.isEmpty()) fail(QStringLiteral("Tabela %1 não existe").arg(table));
     const QStringList keys = keyFieldNames();
-    if (keys.isEmpty() && kind != UpdateKind::Insert) fail(QStringLiteral("Unable to find record. No key specified"));
+    if (keys.isEmpty() && kind != UpdateKind::Insert)
+        fail(QStringLiteral("Unable to find record. No key specified"));
 
     QStringList sets, names, where;
     QVariantList setValues, whereValues;
@@ -143,8 +150,9 @@ void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const 
             setValues << values[i];
         } else if (kind == UpdateKind::Modify && (f->ProviderFlags & pfInUpdate)) {
             const QVariant &before = original[i];
-            const bool changed = VarIsNull(before) != VarIsNull(values[i]) ||
-                                 (!VarIsNull(before) && before != values[i] && VarToStr(before) != VarToStr(values[i]));
+            const bool changed =
+                VarIsNull(before) != VarIsNull(values[i]) ||
+                (!VarIsNull(before) && before != values[i] && VarToStr(before) != VarToStr(values[i]));
             if (changed) {
                 sets << column;
                 setValues << values[i];
@@ -165,13 +173,16 @@ void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const 
     QStringList whereParts;
     if (kind == UpdateKind::Insert) {
         QStringList marks;
-        for (int j = 0; j < names.size(); ++j) marks << placeholder(n++);
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
+        for (int j = 0; j < names.size(); ++j)
+            marks << placeholder(n++);
+        sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
         binds = setValues;
     } else {
         QStringList assignments;
         if (kind == UpdateKind::Modify)
-            for (const QString &c : sets) assignments << c + QStringLiteral(" = ") + placeholder(n++);
+            for (const QString &c : sets)
+                assignments << c + QStringLiteral(" = ") + placeholder(n++);
         for (int j = 0; j < where.size(); ++j) {
             if (VarIsNull(whereValues[j]))
                 whereParts << where[j] + QStringLiteral(" IS NULL");
@@ -179,7 +190,8 @@ void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const 
                 whereParts << where[j] + QStringLiteral(" = ") + placeholder(n++);
         }
         sql = kind == UpdateKind::Modify
-                  ? QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(u", "), whereParts.join(u" AND "))
+                  ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(table, assignments.join(u", "), whereParts.join(u" AND "))
                   : QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereParts.join(u" AND "));
         if (kind == UpdateKind::Modify) binds = setValues;
         for (const QVariant &v : whereValues)
@@ -188,7 +200,8 @@ void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const 
 
     auto &stmt = statements_[sql];
     if (!stmt) stmt = std::make_unique<Query>(connection, sql);
-    for (int j = 0; j < binds.size(); ++j) stmt->ParamByName(QStringLiteral("P%1").arg(j)).setValue(binds[j]);
+    for (int j = 0; j < binds.size(); ++j)
+        stmt->ParamByName(QStringLiteral("P%1").arg(j)).setValue(binds[j]);
     stmt->ExecSQL();
     if (kind != UpdateKind::Insert && stmt->RowsAffected() == 0)
         throw DatabaseError(QStringLiteral("Record not found or changed by another user"));
@@ -212,8 +225,9 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
                 ++errors;
                 const UpdateError error{kind, e.message(), values, original};
                 const ReconcileAction action = OnReconcileError ? OnReconcileError(*this, error)
-                                               : (maxErrors >= 0 && errors > maxErrors) ? ReconcileAction::Abort
-                                                                                         : ReconcileAction::Skip;
+                                               : (maxErrors >= 0 && errors > maxErrors)
+                                                   ? ReconcileAction::Abort
+                                                   : ReconcileAction::Skip;
                 if (action == ReconcileAction::Abort) throw;
                 return false;
             }
@@ -224,8 +238,8 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
             if (status_[i] == RowStatus::Inserted)
                 failedRows[i] = !attempt(UpdateKind::Insert, rows_[i], Row());
             else if (status_[i] == RowStatus::Modified)
-                failedRows[i] = !attempt(UpdateKind::Modify, rows_[i],
-                                         original_[i].isEmpty() ? rows_[i] : original_[i]);
+                failedRows[i] =
+                    !attempt(UpdateKind::Modify, rows_[i], original_[i].isEmpty() ? rows_[i] : original_[i]);
         }
         if (ownTransaction) connection.commit();
     } catch (...) {

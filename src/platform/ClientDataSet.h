@@ -79,10 +79,10 @@ private:
     Provider *provider_ = nullptr;
     void resetLog();
 
-    std::vector<RowStatus> status_;     // parallel to the rows
-    std::vector<Row> original_;         // parallel to the rows: as read, once modified
+    std::vector<RowStatus> status_; // parallel to the rows
+    std::vector<Row> original_;     // parallel to the rows: as read, once modified
     std::map<QString, std::unique_ptr<Query>> statements_;
-    std::vector<Row> deleted_;  // originals of deleted rows that existed in the database
+    std::vector<Row> deleted_; // originals of deleted rows that existed in the database
 };
 
 } // namespace platform

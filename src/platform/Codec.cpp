@@ -24,7 +24,8 @@ char encodeCp1252(char16_t c) {
 } // namespace
 
 const BankFileCodec &BankFileCodec::configured() {
-    static const BankFileCodec codec(Settings::value(QStringLiteral("codepage"), QStringLiteral("windows-1252")));
+    static const BankFileCodec codec(
+        Settings::value(QStringLiteral("codepage"), QStringLiteral("windows-1252")));
     return codec;
 }
 
@@ -47,13 +48,15 @@ QByteArray BankFileCodec::encode(const QString &text) const {
     case Kind::Cp1252: {
         QByteArray out;
         out.reserve(text.size());
-        for (QChar c : text) out.append(encodeCp1252(c.unicode()));
+        for (QChar c : text)
+            out.append(encodeCp1252(c.unicode()));
         return out;
     }
     case Kind::Latin1: {
         QByteArray out;
         out.reserve(text.size());
-        for (QChar c : text) out.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
+        for (QChar c : text)
+            out.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
         return out;
     }
     case Kind::Utf8:

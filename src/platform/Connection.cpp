@@ -21,7 +21,8 @@ QString driverReason(const QSqlError &e) {
 
 QString checkedIdentifier(const QString &name, bool allowQualified) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
-    static const QRegularExpression qualified(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
+    static const QRegularExpression qualified(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
     const QString n = name.trimmed();
     if (!(allowQualified ? qualified : plain).match(n).hasMatch())
         throw Error(QStringLiteral("Identificador inválido: \"%1\"").arg(name));
@@ -47,14 +48,19 @@ Connection::~Connection() {
 }
 
 const QStringList &Connection::schemas() {
-    static const QStringList list{QStringLiteral("ORBIS"), QStringLiteral("ORBIS_FIN"), QStringLiteral("ORBIS_FIS"),
-                                  QStringLiteral("ORBIS_VEN"), QStringLiteral("ORBIS_MAT")};
+    static const QStringList list{QStringLiteral("ORBIS"), QStringLiteral("ORBIS_FIN"),
+                                  QStringLiteral("ORBIS_FIS"), QStringLiteral("ORBIS_VEN"),
+                                  QStringLiteral("ORBIS_MAT")};
     return list;
 }
 
-const Dialect &Connection::dialect() const { return dialectFor(params_.driver); }
+const Dialect &Connection::dialect() const {
+    return dialectFor(params_.driver);
+}
 
-bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool Connection::isOpen() const {
+    return db_.isValid() && db_.isOpen();
+}
 
 void Connection::open() {
     close();
@@ -80,7 +86,8 @@ void Connection::openSqlite() {
     if (!params_.create && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ORBIS_FIN.db"))))
         throw DatabaseError(QStringLiteral("A pasta %1 não contém um banco de dados do ERP.").arg(folder));
     if (params_.create && !info.isWritable())
-        throw DatabaseError(QStringLiteral("Pasta do banco de dados sem permissão de escrita: %1").arg(folder));
+        throw DatabaseError(
+            QStringLiteral("Pasta do banco de dados sem permissão de escrita: %1").arg(folder));
 
     if (QSqlDatabase::contains(key_)) {
         db_ = QSqlDatabase();
@@ -90,7 +97,9 @@ void Connection::openSqlite() {
     // The main file holds nothing of the ERP; the schemas are attached to it.
     db_.setDatabaseName(QDir(folder).filePath(QStringLiteral("SESSAO.db")));
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db_.open()) throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") + driverReason(db_.lastError()));
+    if (!db_.open())
+        throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") +
+                            driverReason(db_.lastError()));
     for (const QString &schema : schemas()) {
         QSqlQuery q(db_);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
@@ -106,7 +115,8 @@ void Connection::openSqlite() {
     execute(QStringLiteral("DELETE FROM temp.SESSAO_ORBIS"));
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("INSERT INTO temp.SESSAO_ORBIS (EMPRESA, USUARIO) VALUES (0, ?)"));
-    q.addBindValue(params_.user.trimmed().isEmpty() ? QStringLiteral("ORBIS") : params_.user.trimmed().toUpper());
+    q.addBindValue(params_.user.trimmed().isEmpty() ? QStringLiteral("ORBIS")
+                                                    : params_.user.trimmed().toUpper());
     if (!q.exec()) throw DatabaseError(driverReason(q.lastError()));
 }
 
@@ -187,21 +197,26 @@ QStringList Connection::tableColumns(const QString &qualifiedTable) {
     QStringList columns;
     QSqlQuery q(db_);
     if (kind() == DialectKind::SQLite) {
-        q.exec(QStringLiteral("PRAGMA %1table_info(%2)").arg(schema.isEmpty() ? QString() : schema + u'.', table));
-        while (q.next()) columns << q.value(1).toString().toUpper();
+        q.exec(QStringLiteral("PRAGMA %1table_info(%2)")
+                   .arg(schema.isEmpty() ? QString() : schema + u'.', table));
+        while (q.next())
+            columns << q.value(1).toString().toUpper();
     } else {
         q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = ? "
                                  "AND table_name = ? ORDER BY ordinal_position"));
         q.addBindValue(schema.isEmpty() ? QStringLiteral("public") : schema.toLower());
         q.addBindValue(table.toLower());
         q.exec();
-        while (q.next()) columns << q.value(0).toString().toUpper();
+        while (q.next())
+            columns << q.value(0).toString().toUpper();
     }
     if (!columns.isEmpty()) columnCache_.insert(key, columns);
     return columns;
 }
 
-Transaction::Transaction(Connection &connection) : connection_(connection) { connection_.startTransaction(); }
+Transaction::Transaction(Connection &connection) : connection_(connection) {
+    connection_.startTransaction();
+}
 
 Transaction::~Transaction() {
     if (!done_) connection_.rollback();

@@ -17,9 +17,9 @@ namespace platform {
 
 struct ConnectionParams {
     DialectKind driver = DialectKind::SQLite;
-    QString server;   // SQLite: the database folder; PostgreSQL: libpq keywords
-    QString user;     // PostgreSQL user (added to the keywords when given)
-    QString password; // that user's password: never logged or shown
+    QString server;      // SQLite: the database folder; PostgreSQL: libpq keywords
+    QString user;        // PostgreSQL user (added to the keywords when given)
+    QString password;    // that user's password: never logged or shown
     bool create = false; // SQLite: create missing schema files (only when making a new database)
 };
 

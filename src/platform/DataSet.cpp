@@ -9,8 +9,12 @@ namespace platform {
 
 // ---- Field -------------------------------------------------------------------------------------
 
-QVariant Field::Value() const { return dataSet_->currentValue(index_); }
-bool Field::IsNull() const { return VarIsNull(Value()); }
+QVariant Field::Value() const {
+    return dataSet_->currentValue(index_);
+}
+bool Field::IsNull() const {
+    return VarIsNull(Value());
+}
 
 QString Field::AsString() const {
     const QVariant v = Value();
@@ -18,9 +22,15 @@ QString Field::AsString() const {
     return VarToStr(v);
 }
 
-double Field::AsFloat() const { return VarToFloat(Value()); }
-qint64 Field::AsInteger() const { return VarToInt(Value()); }
-QDateTime Field::AsDateTime() const { return VarToDateTime(Value()); }
+double Field::AsFloat() const {
+    return VarToFloat(Value());
+}
+qint64 Field::AsInteger() const {
+    return VarToInt(Value());
+}
+QDateTime Field::AsDateTime() const {
+    return VarToDateTime(Value());
+}
 QByteArray Field::AsBytes() const {
     const QVariant v = Value();
     return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
@@ -60,9 +70,15 @@ void Field::setAsString(const QString &value) {
     if (value.isEmpty() && type_ != FieldType::String) return setValue(QVariant());
     setValue(value);
 }
-void Field::setAsFloat(double value) { setValue(value); }
-void Field::setAsInteger(qint64 value) { setValue(value); }
-void Field::setAsDateTime(const QDateTime &value) { setValue(value.isValid() ? QVariant(value) : QVariant()); }
+void Field::setAsFloat(double value) {
+    setValue(value);
+}
+void Field::setAsInteger(qint64 value) {
+    setValue(value);
+}
+void Field::setAsDateTime(const QDateTime &value) {
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
 
 // ---- DataSet -----------------------------------------------------------------------------------
 
@@ -99,7 +115,8 @@ Field &DataSet::FieldByName(const QString &name) {
 
 QStringList DataSet::FieldNames() const {
     QStringList names;
-    for (const auto &f : fields_) names << f->FieldName();
+    for (const auto &f : fields_)
+        names << f->FieldName();
     return names;
 }
 
@@ -227,10 +244,12 @@ bool DataSet::Locate(const QString &keyFields, const QVariantList &values, bool 
     const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
     if (names.size() != values.size()) fail(QStringLiteral("Locate: number of fields and values differ"));
     QVector<int> cols;
-    for (const QString &n : names) cols << FieldByName(n.trimmed()).Index();
+    for (const QString &n : names)
+        cols << FieldByName(n.trimmed()).Index();
     for (int r = 0; r < int(rows_.size()); ++r) {
         bool match = true;
-        for (int i = 0; i < cols.size() && match; ++i) match = sameValue(rows_[r][cols[i]], values[i], caseInsensitive);
+        for (int i = 0; i < cols.size() && match; ++i)
+            match = sameValue(rows_[r][cols[i]], values[i], caseInsensitive);
         if (match) {
             cursor_ = r;
             eof_ = bof_ = false;
@@ -244,11 +263,13 @@ bool DataSet::Locate(const QString &keyFields, const QVariantList &values, bool 
 QVariant DataSet::Lookup(const QString &keyFields, const QVariantList &values, const QString &resultField) {
     const QStringList names = keyFields.split(u';', Qt::SkipEmptyParts);
     QVector<int> cols;
-    for (const QString &n : names) cols << FieldByName(n.trimmed()).Index();
+    for (const QString &n : names)
+        cols << FieldByName(n.trimmed()).Index();
     const int result = FieldByName(resultField).Index();
     for (const Row &row : rows_) {
         bool match = true;
-        for (int i = 0; i < cols.size() && match; ++i) match = sameValue(row[cols[i]], values.value(i), false);
+        for (int i = 0; i < cols.size() && match; ++i)
+            match = sameValue(row[cols[i]], values.value(i), false);
         if (match) return row[result];
     }
     return QVariant();
@@ -346,7 +367,8 @@ void DataSet::notify() {
         changedWhileDisabled_ = true;
         return;
     }
-    for (auto &o : observers_) o.second();
+    for (auto &o : observers_)
+        o.second();
 }
 
 } // namespace platform

@@ -10,17 +10,22 @@ public:
     QString name() const override { return QStringLiteral("SQLite"); }
     // Dates are stored as ISO text "yyyy-mm-dd hh:mm:ss", so text order is date order.
     QString currentTimestamp() const override { return QStringLiteral("datetime('now','localtime')"); }
-    QString currentDate() const override { return QStringLiteral("strftime('%Y-%m-%d 00:00:00','now','localtime')"); }
+    QString currentDate() const override {
+        return QStringLiteral("strftime('%Y-%m-%d 00:00:00','now','localtime')");
+    }
     QString truncDate(const QString &expr) const override {
         return QStringLiteral("strftime('%Y-%m-%d 00:00:00',%1)").arg(expr);
     }
-    QString numberToText(const QString &expr) const override { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
+    QString numberToText(const QString &expr) const override {
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+    }
     QString currentUser() const override { return QStringLiteral("(SELECT USUARIO FROM temp.SESSAO_ORBIS)"); }
     QString textToNumber(const QString &expr) const override {
         return QStringLiteral("CAST(COALESCE(NULLIF(%1,''),'0') AS NUMERIC)").arg(expr);
     }
     QString nextValueStatement(const QString &schema, const QString &sequence) const override {
-        return QStringLiteral("UPDATE %1.SEQUENCIAS SET VALOR = VALOR + 1 WHERE NOME = '%2' RETURNING VALOR AS SEQUENCIAL")
+        return QStringLiteral("UPDATE %1.SEQUENCIAS SET VALOR = VALOR + 1 WHERE NOME = '%2' RETURNING VALOR "
+                              "AS SEQUENCIAL")
             .arg(schema, sequence);
     }
 };
@@ -31,7 +36,9 @@ public:
     QString name() const override { return QStringLiteral("PostgreSQL"); }
     QString currentTimestamp() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
     QString currentDate() const override { return QStringLiteral("CURRENT_DATE::timestamp"); }
-    QString truncDate(const QString &expr) const override { return QStringLiteral("date_trunc('day',%1)").arg(expr); }
+    QString truncDate(const QString &expr) const override {
+        return QStringLiteral("date_trunc('day',%1)").arg(expr);
+    }
     QString numberToText(const QString &expr) const override {
         return QStringLiteral("trim_scale(%1::numeric)::text").arg(expr);
     }
@@ -40,7 +47,8 @@ public:
         return QStringLiteral("COALESCE(NULLIF(%1,''),'0')::numeric").arg(expr);
     }
     QString nextValueStatement(const QString &schema, const QString &sequence) const override {
-        return QStringLiteral("SELECT nextval('%1.%2') AS SEQUENCIAL").arg(schema.toLower(), sequence.toLower());
+        return QStringLiteral("SELECT nextval('%1.%2') AS SEQUENCIAL")
+            .arg(schema.toLower(), sequence.toLower());
     }
 };
 

@@ -28,10 +28,16 @@ Dialogs &dialogs() {
     return current ? *current : fallback;
 }
 
-void setDialogs(Dialogs *d) { current = d; }
+void setDialogs(Dialogs *d) {
+    current = d;
+}
 
-DialogsScope::DialogsScope(Dialogs &d) : previous_(current) { current = &d; }
-DialogsScope::~DialogsScope() { current = previous_; }
+DialogsScope::DialogsScope(Dialogs &d) : previous_(current) {
+    current = &d;
+}
+DialogsScope::~DialogsScope() {
+    current = previous_;
+}
 
 ScriptedDialogs &ScriptedDialogs::expectMessage(const QString &text, ModalResult answer) {
     expected_.push_back({Expected::Message, text, answer, std::nullopt});
@@ -48,7 +54,8 @@ ScriptedDialogs &ScriptedDialogs::expectSaveFile(std::optional<QString> path) {
     return *this;
 }
 
-ModalResult ScriptedDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons) {
+ModalResult ScriptedDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon,
+                                        int buttons) {
     ModalResult answer = negativeAnswer(buttons);
     if (expected_.empty() || expected_.front().kind != Expected::Message) {
         failures << QStringLiteral("unexpected message: ") + text;
@@ -86,20 +93,26 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileDialogRequest &reques
     return path;
 }
 
-ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons) {
+ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon,
+                                       int buttons) {
     const bool question = (buttons & (mbYes | mbNo)) == (mbYes | mbNo) || icon == MsgIcon::Question;
     const ModalResult answer = question && answerYes_ ? positiveAnswer(buttons) : negativeAnswer(buttons);
     shown.push_back({text, caption, icon, buttons, answer});
     if (!quiet_) {
         QString line = caption.isEmpty() ? text : caption + QStringLiteral(" ") + text;
         line.replace(u'\r', u'\n');
-        if (question) line += answer == ModalResult::Yes ? QStringLiteral(" [Sim]") : QStringLiteral(" [Não]");
+        if (question)
+            line += answer == ModalResult::Yes ? QStringLiteral(" [Sim]") : QStringLiteral(" [Não]");
         std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     }
     return answer;
 }
 
-std::optional<QString> ConsoleDialogs::openFile(const FileDialogRequest &) { return presetFile_; }
-std::optional<QString> ConsoleDialogs::saveFile(const FileDialogRequest &) { return presetFile_; }
+std::optional<QString> ConsoleDialogs::openFile(const FileDialogRequest &) {
+    return presetFile_;
+}
+std::optional<QString> ConsoleDialogs::saveFile(const FileDialogRequest &) {
+    return presetFile_;
+}
 
 } // namespace platform

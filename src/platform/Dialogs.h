@@ -12,7 +12,15 @@ namespace platform {
 
 enum class MsgIcon { None, Warning, Error, Information, Question };
 
-enum MsgButton : int { mbOK = 1, mbCancel = 2, mbYes = 4, mbNo = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
+enum MsgButton : int {
+    mbOK = 1,
+    mbCancel = 2,
+    mbYes = 4,
+    mbNo = 8,
+    mbAbort = 16,
+    mbRetry = 32,
+    mbIgnore = 64
+};
 
 enum class ModalResult { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
@@ -27,7 +35,8 @@ struct FileDialogRequest {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual ModalResult messageBox(const QString &text, const QString &caption, MsgIcon icon, int buttons) = 0;
+    virtual ModalResult messageBox(const QString &text, const QString &caption, MsgIcon icon,
+                                   int buttons) = 0;
     virtual std::optional<QString> openFile(const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest &request) = 0;
     virtual void processMessages() {}
@@ -73,8 +82,8 @@ public:
     void processMessages() override { ++processMessagesCalls; }
 
     bool allAnswered() const { return expected_.empty(); }
-    QStringList failures;              // prompts that were not as scripted
-    std::vector<ShownMessage> shown;   // every message box, in order
+    QStringList failures;            // prompts that were not as scripted
+    std::vector<ShownMessage> shown; // every message box, in order
     std::vector<FileDialogRequest> fileRequests;
     int processMessagesCalls = 0;
 

@@ -38,6 +38,8 @@ public:
     const char *what() const noexcept override { return "Operation aborted"; }
 };
 
-[[noreturn]] inline void Abort() { throw SilentAbort(); }
+[[noreturn]] inline void Abort() {
+    throw SilentAbort();
+}
 
 } // namespace platform

@@ -20,7 +20,8 @@ ParsedSql parseParameters(const QString &sql) {
         const QChar c = sql[i];
         if (c == u'\'' || c == u'"') { // literal or quoted name: copied as it stands
             int j = i + 1;
-            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c))) j += (sql[j] == c) ? 2 : 1;
+            while (j < n && !(sql[j] == c && !(j + 1 < n && sql[j + 1] == c)))
+                j += (sql[j] == c) ? 2 : 1;
             out.sql += sql.mid(i, j - i + 1);
             i = j;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
@@ -38,7 +39,8 @@ ParsedSql parseParameters(const QString &sql) {
             ++i;
         } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetterOrNumber() || sql[i + 1] == u'_')) {
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+                ++j;
             out.names << sql.mid(i + 1, j - i - 1).toUpper();
             out.sql += u'?';
             i = j - 1;
@@ -49,8 +51,12 @@ ParsedSql parseParameters(const QString &sql) {
     return out;
 }
 
-QString Param::AsString() const { return VarToStr(Value); }
-double Param::AsFloat() const { return VarToFloat(Value); }
+QString Param::AsString() const {
+    return VarToStr(Value);
+}
+double Param::AsFloat() const {
+    return VarToFloat(Value);
+}
 
 Query::Query(Connection &connection, const QString &sql) : connection_(connection) {
     if (!sql.isEmpty()) setSQL(sql);
@@ -66,7 +72,8 @@ void Query::setSQL(const QString &sql) {
     std::vector<std::unique_ptr<Param>> params;
     for (const QString &name : parsed_.names) {
         bool seen = false;
-        for (const auto &p : params) seen = seen || p->Name() == name;
+        for (const auto &p : params)
+            seen = seen || p->Name() == name;
         if (seen) continue;
         auto param = std::make_unique<Param>(name);
         for (const auto &old : params_) // values survive a text change, as the screens expect
@@ -89,7 +96,9 @@ Param &Query::ParamByName(const QString &name) {
     return *p;
 }
 
-void Query::checkCanModify() const { fail(QStringLiteral("Cannot modify a read-only dataset")); }
+void Query::checkCanModify() const {
+    fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
 
 QVariant Query::toDatabase(const QVariant &value) const {
     if (VarIsNull(value)) return QVariant();
@@ -193,13 +202,15 @@ void Query::Open() {
     const int columns = record.count();
     while (q.next()) {
         if (!typed) {
-            for (int c = 0; c < columns; ++c) types << fieldTypeOf(q, c, connection_.kind());
+            for (int c = 0; c < columns; ++c)
+                types << fieldTypeOf(q, c, connection_.kind());
             typed = true;
         }
         Row row(columns);
         for (int c = 0; c < columns; ++c) {
             QVariant v = q.value(c);
-            if (types[c] == FieldType::DateTime && v.typeId() == QMetaType::QString && !v.toString().isEmpty())
+            if (types[c] == FieldType::DateTime && v.typeId() == QMetaType::QString &&
+                !v.toString().isEmpty())
                 v = VarToDateTime(v);
             else if (types[c] == FieldType::DateTime && v.typeId() == QMetaType::QDate)
                 v = QDateTime(v.toDate(), QTime(0, 0));
@@ -209,8 +220,10 @@ void Query::Open() {
         rows.push_back(std::move(row));
     }
     if (!typed)
-        for (int c = 0; c < columns; ++c) types << fieldTypeOf(q, c, connection_.kind());
-    for (int c = 0; c < columns; ++c) defs.push_back({record.fieldName(c).toUpper(), types[c], 0});
+        for (int c = 0; c < columns; ++c)
+            types << fieldTypeOf(q, c, connection_.kind());
+    for (int c = 0; c < columns; ++c)
+        defs.push_back({record.fieldName(c).toUpper(), types[c], 0});
     q.finish();
     setFields(defs);
     setRows(std::move(rows));

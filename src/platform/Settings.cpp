@@ -6,7 +6,8 @@ namespace platform {
 
 QString Settings::environmentName(const QString &key) {
     QString name = QStringLiteral("COBRANCA_");
-    for (QChar c : key) name += c.isLetterOrNumber() ? c.toUpper() : QChar(u'_');
+    for (QChar c : key)
+        name += c.isLetterOrNumber() ? c.toUpper() : QChar(u'_');
     return name;
 }
 

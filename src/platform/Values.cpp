@@ -12,7 +12,9 @@ FormatSettings &formatSettings() {
     return settings;
 }
 
-QDate dayZero() { return QDate(1899, 12, 30); }
+QDate dayZero() {
+    return QDate(1899, 12, 30);
+}
 
 double DateTimeToDouble(const QDateTime &value) {
     if (!value.isValid()) return 0;
@@ -34,7 +36,9 @@ static QString qtDateFormat() {
     return f;
 }
 
-QString DateToStr(const QDate &date) { return date.isValid() ? date.toString(qtDateFormat()) : QString(); }
+QString DateToStr(const QDate &date) {
+    return date.isValid() ? date.toString(qtDateFormat()) : QString();
+}
 
 QString DateTimeToStr(const QDateTime &value) {
     if (!value.isValid()) return QString();
@@ -114,7 +118,8 @@ qint64 StrToIntDef(const QString &text, qint64 fallback) {
 
 QString FloatToStr(double value) {
     QString t = QString::number(value, 'g', 15);
-    if (t.contains(u'e')) t = QString::number(value, 'f', 15).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    if (t.contains(u'e'))
+        t = QString::number(value, 'f', 15).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     t.replace(u'.', formatSettings().decimalSeparator);
     return t;
 }
@@ -123,7 +128,8 @@ QString FormatMoney(double value) {
     const qint64 cents = std::llround(RoundCents(value) * 100);
     const qint64 absCents = cents < 0 ? -cents : cents;
     QString units = QString::number(absCents / 100);
-    for (int i = units.size() - 3; i > 0; i -= 3) units.insert(i, formatSettings().thousandSeparator);
+    for (int i = units.size() - 3; i > 0; i -= 3)
+        units.insert(i, formatSettings().thousandSeparator);
     return (cents < 0 ? QStringLiteral("-") : QString()) + units + formatSettings().decimalSeparator +
            QStringLiteral("%1").arg(absCents % 100, 2, 10, QLatin1Char('0'));
 }
@@ -144,7 +150,9 @@ double RoundHalfEven(double value, int decimals) {
     return result / scale;
 }
 
-bool VarIsNull(const QVariant &value) { return !value.isValid() || value.isNull(); }
+bool VarIsNull(const QVariant &value) {
+    return !value.isValid() || value.isNull();
+}
 
 QString VarToStr(const QVariant &value) {
     if (VarIsNull(value)) return QString();
@@ -195,7 +203,8 @@ QDateTime VarToDateTime(const QVariant &value) {
         if (t.isEmpty()) return QDateTime();
         // Text from the embedded database is ISO ("2026-12-15" or "2026-12-15 10:30:00").
         if (t.size() >= 10 && t[4] == u'-') {
-            QDateTime iso = QDateTime::fromString(t.left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            QDateTime iso =
+                QDateTime::fromString(t.left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
             if (!iso.isValid()) iso = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
             if (iso.isValid()) return iso;
         }

@@ -37,17 +37,19 @@ double StrToFloatDef(const QString &text, double fallback);
 bool TryStrToFloat(const QString &text, double &value);
 qint64 StrToInt(const QString &text); // raises Error "'x' não é um valor inteiro válido"
 qint64 StrToIntDef(const QString &text, qint64 fallback);
-QString FloatToStr(double value); // shortest form, decimal comma, no thousands separator
+QString FloatToStr(double value);  // shortest form, decimal comma, no thousands separator
 QString FormatMoney(double value); // "1.234,56"
 
 // Rounding to a number of decimals, half to even, with a guard against the binary noise of
 // doubles (2.675 is stored as 2.67499999...; a bank and a person both mean 2.675).
 double RoundHalfEven(double value, int decimals);
-inline double RoundCents(double value) { return RoundHalfEven(value, 2); }
+inline double RoundCents(double value) {
+    return RoundHalfEven(value, 2);
+}
 
 // Values as the database and the datasets hand them over: QVariant with explicit Null.
 bool VarIsNull(const QVariant &value);
-QString VarToStr(const QVariant &value); // Null → ""
+QString VarToStr(const QVariant &value);  // Null → ""
 double VarToFloat(const QVariant &value); // Null → 0; text by the regional rules
 qint64 VarToInt(const QVariant &value);
 QDateTime VarToDateTime(const QVariant &value); // Null → invalid; ISO text and numbers accepted

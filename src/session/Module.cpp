@@ -18,14 +18,16 @@ char applicationName[] = "cobranca";
 char *applicationArgv[] = {applicationName, nullptr};
 
 void ensureApplication() {
-    if (!QCoreApplication::instance()) ownApplication = new QCoreApplication(applicationArgc, applicationArgv);
+    if (!QCoreApplication::instance())
+        ownApplication = new QCoreApplication(applicationArgc, applicationArgv);
 }
 
 platform::DialectKind driverFrom(const QString &name) {
     const QString n = name.trimmed().toUpper();
     if (n.isEmpty() || n == u"SQLITE") return platform::DialectKind::SQLite;
     if (n == u"PG" || n == u"POSTGRESQL") return platform::DialectKind::PostgreSQL;
-    throw platform::DatabaseError(QStringLiteral("DRIVER NAME desconhecido: \"%1\" (use SQLite ou PG).").arg(name));
+    throw platform::DatabaseError(
+        QStringLiteral("DRIVER NAME desconhecido: \"%1\" (use SQLite ou PG).").arg(name));
 }
 } // namespace
 

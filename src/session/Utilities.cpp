@@ -16,7 +16,8 @@ platform::Connection &mainConnection() {
 }
 
 QVariant BuscaValorCampo(const QString &table, const QString &column, const QString &keyColumn,
-                         const QVariant &keyValue, const QString &condition, const QVariantMap &conditionParams) {
+                         const QVariant &keyValue, const QString &condition,
+                         const QVariantMap &conditionParams) {
     QString sql = QStringLiteral("SELECT ") + platform::checkedIdentifier(column) + QStringLiteral(" FROM ") +
                   platform::checkedIdentifier(table) + QStringLiteral(" WHERE ") +
                   platform::checkedIdentifier(keyColumn) + QStringLiteral(" = :1");
@@ -38,7 +39,9 @@ QVariant LerConfiguracao(const QString &column) {
     return q.FieldByName(name).Value();
 }
 
-qint64 EmpresaSessao() { return qint64(erp::Routines(mainConnection()).Get_Empresa()); }
+qint64 EmpresaSessao() {
+    return qint64(erp::Routines(mainConnection()).Get_Empresa());
+}
 
 double ProximoSequencial(const QString &sequence) {
     const QString name = sequence.trimmed();
@@ -92,9 +95,9 @@ void InsereClausulaIn(int chave, const QVariant &value) {
     Query q(mainConnection(), QStringLiteral("INSERT INTO ORBIS.CLAUSULA_IN ( CHAVE , ") + column +
                                   QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
     q.ParamByName(QStringLiteral("CHAVE")).setAsInteger(chave);
-    q.ParamByName(QStringLiteral("DADOS")).setValue(value.typeId() == QMetaType::QByteArray
-                                                        ? QVariant(QString::fromUtf8(value.toByteArray()))
-                                                        : value);
+    q.ParamByName(QStringLiteral("DADOS"))
+        .setValue(value.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(value.toByteArray()))
+                                                          : value);
     q.ExecSQL();
 }
 
@@ -104,7 +107,8 @@ bool GravaLogAuditoria(const QString &form, const QString &action, const QString
         // The ERP's switch reads 0 for "on".
         if (platform::VarIsNull(ativa) || platform::VarToFloat(ativa) != 0) return false;
         platform::Connection &c = mainConnection();
-        Query q(c, QStringLiteral("INSERT INTO ORBIS.LOG_ORBIS (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (") +
+        Query q(c, QStringLiteral(
+                       "INSERT INTO ORBIS.LOG_ORBIS (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (") +
                        c.dialect().currentUser() + QStringLiteral(", ") + c.dialect().currentTimestamp() +
                        QStringLiteral(", :form, :action, :observacao)"));
         q.ParamByName(QStringLiteral("form")).setAsString(form.left(50));

@@ -15,7 +15,9 @@ TEST(ParameterParsing, namesBecomePlaceholdersOutsideLiteralsCommentsAndCasts) {
     } cases[] = {
         {"SELECT * FROM T WHERE A = :a AND B = :B2", "SELECT * FROM T WHERE A = ? AND B = ?", {"A", "B2"}},
         {"SELECT ':x', \":y\" FROM T WHERE A = :x", "SELECT ':x', \":y\" FROM T WHERE A = ?", {"X"}},
-        {"SELECT A::text FROM T -- :no\nWHERE B = :1 /* :nope */", "SELECT A::text FROM T -- :no\nWHERE B = ? /* :nope */", {"1"}},
+        {"SELECT A::text FROM T -- :no\nWHERE B = :1 /* :nope */",
+         "SELECT A::text FROM T -- :no\nWHERE B = ? /* :nope */",
+         {"1"}},
         {"SELECT 'it''s :q' WHERE X = :p OR Y = :p", "SELECT 'it''s :q' WHERE X = ? OR Y = ?", {"P", "P"}},
     };
     for (const auto &c : cases) {
@@ -28,14 +30,17 @@ TEST(ParameterParsing, namesBecomePlaceholdersOutsideLiteralsCommentsAndCasts) {
 class DataAccess : public testsupport::DatabaseTest {
 protected:
     void insertBank(double code, const QString &name) {
-        Query q(connection(), QStringLiteral("INSERT INTO ORBIS_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (:c, :n)"));
+        Query q(connection(),
+                QStringLiteral("INSERT INTO ORBIS_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (:c, :n)"));
         q.ParamByName(QStringLiteral("c")).setAsFloat(code);
         q.ParamByName(QStringLiteral("n")).setAsString(name);
         q.ExecSQL();
     }
     void insertAgency(double key, double bank, double agency) {
-        Query q(connection(), QStringLiteral("INSERT INTO ORBIS_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME) "
-                                             "VALUES (:k, :b, :a, 'Centro')"));
+        Query q(connection(),
+                QStringLiteral(
+                    "INSERT INTO ORBIS_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME) "
+                    "VALUES (:k, :b, :a, 'Centro')"));
         q.ParamByName(QStringLiteral("k")).setAsFloat(key);
         q.ParamByName(QStringLiteral("b")).setAsFloat(bank);
         q.ParamByName(QStringLiteral("a")).setAsFloat(agency);
@@ -45,7 +50,9 @@ protected:
 COBRANCA_DATABASE_TEST_SUITE(DataAccess);
 
 TEST_P(DataAccess, valuesTravelBoundAndComeBackWithTheirTypes) {
-    Query ins(connection(), QStringLiteral("INSERT INTO ORBIS.CLAUSULA_IN (CHAVE, NUMERO, DATA, CARACTER) VALUES (:k, :n, :d, :c)"));
+    Query ins(connection(),
+              QStringLiteral(
+                  "INSERT INTO ORBIS.CLAUSULA_IN (CHAVE, NUMERO, DATA, CARACTER) VALUES (:k, :n, :d, :c)"));
     const QString tricky = QStringLiteral("O'Brien; DROP TABLE X -- São");
     ins.ParamByName(QStringLiteral("k")).setAsInteger(7);
     ins.ParamByName(QStringLiteral("n")).setAsFloat(1234.56);
@@ -58,12 +65,15 @@ TEST_P(DataAccess, valuesTravelBoundAndComeBackWithTheirTypes) {
     ins.ExecSQL();
     EXPECT_EQ(ins.RowsAffected(), 1);
 
-    Query q(connection(), QStringLiteral("SELECT NUMERO, DATA, CARACTER FROM ORBIS.CLAUSULA_IN WHERE CHAVE = :k ORDER BY DATA DESC"));
+    Query q(connection(),
+            QStringLiteral(
+                "SELECT NUMERO, DATA, CARACTER FROM ORBIS.CLAUSULA_IN WHERE CHAVE = :k ORDER BY DATA DESC"));
     q.ParamByName(QStringLiteral("K")).setAsInteger(7);
     q.Open();
     ASSERT_EQ(q.RecordCount(), 2);
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("numero")).AsFloat(), 1234.56);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("DATA")).AsDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 30, 5)));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DATA")).AsDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(10, 30, 5)));
     EXPECT_EQ(q.FieldByName(QStringLiteral("DATA")).AsString(), QStringLiteral("15/12/2026 10:30:05"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("CARACTER")).AsString(), tricky);
     q.Next();
@@ -106,8 +116,11 @@ TEST_P(DataAccess, clientDataSetAppliesByKeyAndNeverWritesJoinedColumns) {
     insertBank(237, QStringLiteral("BRADESCO"));
     insertAgency(1, 237, 1234);
     insertAgency(2, 237, 5678);
-    Query source(connection(), QStringLiteral("SELECT a.*, b.NOME AS NOME_BANCO FROM ORBIS_FIN.AGENCIA a "
-                                              "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO ORDER BY a.SEQUENCIAL_AGENCIA"));
+    Query source(
+        connection(),
+        QStringLiteral(
+            "SELECT a.*, b.NOME AS NOME_BANCO FROM ORBIS_FIN.AGENCIA a "
+            "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO ORDER BY a.SEQUENCIAL_AGENCIA"));
     Provider provider(source, QStringLiteral("ORBIS_FIN.AGENCIA"));
     ClientDataSet cds;
     cds.setProvider(&provider);
@@ -134,8 +147,10 @@ TEST_P(DataAccess, clientDataSetAppliesByKeyAndNeverWritesJoinedColumns) {
     EXPECT_EQ(cds.ApplyUpdates(0), 0);
     EXPECT_EQ(cds.ChangeCount(), 0);
 
-    Query check(connection(), QStringLiteral("SELECT a.SEQUENCIAL_AGENCIA, a.NOME, b.NOME AS NOME_BANCO FROM ORBIS_FIN.AGENCIA a "
-                                             "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO ORDER BY 1"));
+    Query check(
+        connection(),
+        QStringLiteral("SELECT a.SEQUENCIAL_AGENCIA, a.NOME, b.NOME AS NOME_BANCO FROM ORBIS_FIN.AGENCIA a "
+                       "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO ORDER BY 1"));
     check.Open();
     ASSERT_EQ(check.RecordCount(), 2);
     EXPECT_EQ(check.Fields(0).AsInteger(), 2);
@@ -166,7 +181,8 @@ TEST_P(DataAccess, aRowChangedByAnotherUserIsAReconcileErrorAndNothingIsWritten)
     gone.ExecSQL();
 
     EXPECT_THROW(cds.ApplyUpdates(0), DatabaseError);
-    Query check(connection(), QStringLiteral("SELECT NOME FROM ORBIS_FIN.AGENCIA WHERE SEQUENCIAL_AGENCIA = 1"));
+    Query check(connection(),
+                QStringLiteral("SELECT NOME FROM ORBIS_FIN.AGENCIA WHERE SEQUENCIAL_AGENCIA = 1"));
     check.Open();
     EXPECT_EQ(check.Fields(0).AsString(), QStringLiteral("Centro")); // the first change was rolled back too
     EXPECT_EQ(cds.ChangeCount(), 2);
@@ -186,7 +202,8 @@ TEST_P(DataAccess, aRowChangedByAnotherUserIsAReconcileErrorAndNothingIsWritten)
 
 TEST_P(DataAccess, editingNeedsEditStateAndCancelRestores) {
     ClientDataSet cds;
-    cds.CreateDataSet({{QStringLiteral("A"), FieldType::Integer, 0}, {QStringLiteral("B"), FieldType::String, 10}});
+    cds.CreateDataSet(
+        {{QStringLiteral("A"), FieldType::Integer, 0}, {QStringLiteral("B"), FieldType::String, 10}});
     EXPECT_THROW(cds.FieldByName(QStringLiteral("A")).setAsInteger(1), Error);
     cds.Append();
     cds.FieldByName(QStringLiteral("a")).setAsInteger(1);

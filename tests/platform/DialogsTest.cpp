@@ -6,10 +6,12 @@ using namespace platform;
 
 TEST(ScriptedDialogs, answersInOrderAndRecordsWhatWasNotScripted) {
     ScriptedDialogs d;
-    d.expectMessage(QStringLiteral("Deseja continuar?"), ModalResult::Yes).expectOpenFile(QStringLiteral("/tmp/a.ret"));
+    d.expectMessage(QStringLiteral("Deseja continuar?"), ModalResult::Yes)
+        .expectOpenFile(QStringLiteral("/tmp/a.ret"));
     {
         DialogsScope scope(d);
-        EXPECT_EQ(dialogs().messageBox(QStringLiteral("Deseja continuar?"), QStringLiteral("c"), MsgIcon::Question, mbYes | mbNo),
+        EXPECT_EQ(dialogs().messageBox(QStringLiteral("Deseja continuar?"), QStringLiteral("c"),
+                                       MsgIcon::Question, mbYes | mbNo),
                   ModalResult::Yes);
         EXPECT_EQ(dialogs().openFile({}), std::optional<QString>(QStringLiteral("/tmp/a.ret")));
         EXPECT_TRUE(d.failures.isEmpty());
@@ -33,7 +35,9 @@ TEST(ConsoleDialogs, answersQuestionsFromItsFlag) {
     ConsoleDialogs yes(true), no(false);
     yes.setQuiet(true);
     no.setQuiet(true);
-    EXPECT_EQ(yes.messageBox(QStringLiteral("?"), QString(), MsgIcon::Question, mbYes | mbNo), ModalResult::Yes);
-    EXPECT_EQ(no.messageBox(QStringLiteral("?"), QString(), MsgIcon::Question, mbYes | mbNo), ModalResult::No);
+    EXPECT_EQ(yes.messageBox(QStringLiteral("?"), QString(), MsgIcon::Question, mbYes | mbNo),
+              ModalResult::Yes);
+    EXPECT_EQ(no.messageBox(QStringLiteral("?"), QString(), MsgIcon::Question, mbYes | mbNo),
+              ModalResult::No);
     EXPECT_EQ(yes.messageBox(QStringLiteral("!"), QString(), MsgIcon::Warning, mbOK), ModalResult::Ok);
 }

@@ -1,6 +1,6 @@
+#include "platform/Values.h"
 #include "platform/Codec.h"
 #include "platform/Errors.h"
-#include "platform/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@ TEST(Values, numbersReadWithTheRegionalCommaOrAPlainPoint) {
     const struct {
         const char *text;
         double value;
-    } cases[] = {{"1.234,56", 1234.56}, {"1,5", 1.5}, {"1.5", 1.5}, {" -0,01 ", -0.01}, {"10", 10}, {"1e3", 1000}};
-    for (const auto &c : cases) EXPECT_DOUBLE_EQ(StrToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
+    } cases[] = {{"1.234,56", 1234.56}, {"1,5", 1.5}, {"1.5", 1.5},
+                 {" -0,01 ", -0.01},    {"10", 10},   {"1e3", 1000}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(StrToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
     for (const char *bad : {"", "abc", "1,2,3", "12a", "R$ 10"}) {
         EXPECT_THROW(StrToFloat(QString::fromUtf8(bad)), Error) << bad;
         EXPECT_EQ(StrToFloatDef(QString::fromUtf8(bad), -1), -1) << bad;
@@ -29,7 +31,8 @@ TEST(Values, shortDatesAreDayMonthYear) {
     for (const char *bad : {"31/02/2026", "310299", "", "2026-12-31", "aa/bb/cccc"})
         EXPECT_THROW(StrToDate(QString::fromUtf8(bad)), Error) << bad;
     EXPECT_EQ(DateTimeToStr(QDateTime(QDate(2026, 1, 5), QTime(0, 0))), QStringLiteral("05/01/2026"));
-    EXPECT_EQ(DateTimeToStr(QDateTime(QDate(2026, 1, 5), QTime(8, 9, 10))), QStringLiteral("05/01/2026 08:09:10"));
+    EXPECT_EQ(DateTimeToStr(QDateTime(QDate(2026, 1, 5), QTime(8, 9, 10))),
+              QStringLiteral("05/01/2026 08:09:10"));
 }
 
 TEST(Values, dayZeroIsTheThirtiethOfDecember1899) {
@@ -43,16 +46,19 @@ TEST(Values, roundingIsHalfToEvenWithoutBinaryNoise) {
         double in;
         int decimals;
         double out;
-    } cases[] = {{2.675, 2, 2.68}, {2.665, 2, 2.66}, {0.125, 2, 0.12}, {0.135, 2, 0.14}, {-1.005, 2, -1.0},
-                 {1.15, 1, 1.2},   {1.25, 1, 1.2},   {10.0 / 3, 2, 3.33}, {1234.5, 0, 1234}, {0.1 + 0.2, 2, 0.3}};
-    for (const auto &c : cases) EXPECT_DOUBLE_EQ(RoundHalfEven(c.in, c.decimals), c.out) << c.in << " " << c.decimals;
+    } cases[] = {{2.675, 2, 2.68},  {2.665, 2, 2.66},   {0.125, 2, 0.12}, {0.135, 2, 0.14},
+                 {-1.005, 2, -1.0}, {1.15, 1, 1.2},     {1.25, 1, 1.2},   {10.0 / 3, 2, 3.33},
+                 {1234.5, 0, 1234}, {0.1 + 0.2, 2, 0.3}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(RoundHalfEven(c.in, c.decimals), c.out) << c.in << " " << c.decimals;
 }
 
 TEST(Values, variantsConvertNullToEmptyAndZero) {
     EXPECT_EQ(VarToStr(QVariant()), QString());
     EXPECT_EQ(VarToFloat(QVariant()), 0);
     EXPECT_FALSE(VarToDateTime(QVariant()).isValid());
-    EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15 10:30:00")), QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
+    EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15 10:30:00")),
+              QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
     EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15")), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
     EXPECT_EQ(VarToStr(QVariant(2.5)), QStringLiteral("2,5"));
 }

@@ -13,8 +13,8 @@ TEST(ConnectionText, linesByAnyLineEndNamesIgnoringCaseButNeverTrimmed) {
         {"SERVER NAME=/db\r\nDEFAULT COMPANY=3", "/db", "3"},
         {"server name=/db\nDEFAULT COMPANY=3\n", "/db", "3"},
         {"SERVER NAME=/db\rDEFAULT COMPANY=3\r", "/db", "3"},
-        {"SERVER NAME =/db\r\nDEFAULT COMPANY=3", "", "3"},      // the name ends in a blank: not this key
-        {"SERVER NAME=/a\r\nSERVER NAME=/b", "/a", ""},          // the first line wins; a missing key is empty
+        {"SERVER NAME =/db\r\nDEFAULT COMPANY=3", "", "3"}, // the name ends in a blank: not this key
+        {"SERVER NAME=/a\r\nSERVER NAME=/b", "/a", ""},     // the first line wins; a missing key is empty
         {"FOO=1\r\nSERVER NAME=x=y\r\n\r\nnoequals", "x=y", ""}, // unknown keys ignored; value keeps its "="
         {"", "", ""},
     };

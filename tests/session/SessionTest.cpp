@@ -78,15 +78,19 @@ TEST_P(Session, theLoadedModuleConnectsAndSetsTheCompany) {
 
 TEST_P(Session, buscaValorCampoGivesTextOrNullAndTakesOnlyPlainNames) {
     exec(QStringLiteral("INSERT INTO ORBIS_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BRADESCO')"));
-    EXPECT_EQ(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), 237),
+    EXPECT_EQ(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"),
+                                       QStringLiteral("CODIGO_BANCO"), 237),
               QVariant(QStringLiteral("BRADESCO")));
     EXPECT_EQ(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("CODIGO_BANCO"),
                                        QStringLiteral("NOME"), QStringLiteral("BRADESCO"))
                   .typeId(),
               QMetaType::QString);
-    EXPECT_TRUE(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), 1).isNull());
-    EXPECT_TRUE(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), 237,
-                                         QStringLiteral("NOME = :nome"), {{QStringLiteral("nome"), QStringLiteral("ITAU")}})
+    EXPECT_TRUE(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"),
+                                         QStringLiteral("CODIGO_BANCO"), 1)
+                    .isNull());
+    EXPECT_TRUE(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QStringLiteral("NOME"),
+                                         QStringLiteral("CODIGO_BANCO"), 237, QStringLiteral("NOME = :nome"),
+                                         {{QStringLiteral("nome"), QStringLiteral("ITAU")}})
                     .isNull());
     for (const char *bad : {"NOME FROM ORBIS_FIN.BANCO --", "NOME,(SELECT 1)", "", "A.B.C"})
         EXPECT_THROW(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.BANCO"), QString::fromUtf8(bad),
@@ -99,8 +103,10 @@ TEST_P(Session, buscaValorCampoGivesTextOrNullAndTakesOnlyPlainNames) {
 TEST_P(Session, configurationAndAuditFollowTheErpSwitch) {
     EXPECT_TRUE(session::LerConfiguracao(QStringLiteral("CALCULO_MORA")).isNull()); // empty table: Null
     EXPECT_FALSE(session::GravaLogAuditoria(QStringLiteral("F"), QStringLiteral("A"), QStringLiteral("O")));
-    exec(QStringLiteral("INSERT INTO ORBIS.CONFIG_ORBIS (ID_CONFIG_ORBIS, CALCULO_MORA, ATIVA_LOG_AUDITORIA) VALUES (1, 'METODO_C', 1)"));
-    EXPECT_EQ(session::LerConfiguracao(QStringLiteral("calculo_mora")).toString(), QStringLiteral("METODO_C"));
+    exec(QStringLiteral("INSERT INTO ORBIS.CONFIG_ORBIS (ID_CONFIG_ORBIS, CALCULO_MORA, ATIVA_LOG_AUDITORIA) "
+                        "VALUES (1, 'METODO_C', 1)"));
+    EXPECT_EQ(session::LerConfiguracao(QStringLiteral("calculo_mora")).toString(),
+              QStringLiteral("METODO_C"));
     EXPECT_FALSE(session::GravaLogAuditoria(QStringLiteral("F"), QStringLiteral("A"), QStringLiteral("O")));
     exec(QStringLiteral("UPDATE ORBIS.CONFIG_ORBIS SET ATIVA_LOG_AUDITORIA = 0"));
     const QString longForm(80, u'F');
@@ -111,7 +117,9 @@ TEST_P(Session, configurationAndAuditFollowTheErpSwitch) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("FORM")).AsString(), longForm.left(50));
     EXPECT_EQ(q.FieldByName(QStringLiteral("ACTION")).AsString(), QStringLiteral("Exclusão"));
     EXPECT_FALSE(q.FieldByName(QStringLiteral("USUARIO")).AsString().isEmpty());
-    EXPECT_LT(std::abs(q.FieldByName(QStringLiteral("DATA")).AsDateTime().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LT(
+        std::abs(q.FieldByName(QStringLiteral("DATA")).AsDateTime().secsTo(QDateTime::currentDateTime())),
+        120);
 }
 
 TEST_P(Session, sequencesServerClockAndKeyLists) {
@@ -136,8 +144,9 @@ TEST_P(Session, sequencesServerClockAndKeyLists) {
     } catch (const Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
     }
-    Query q(main(), QStringLiteral("SELECT COUNT(NUMERO) AS N, COUNT(DATA) AS D, COUNT(CARACTER) AS C, COUNT(*) AS T "
-                                   "FROM ORBIS.CLAUSULA_IN WHERE CHAVE = 1"));
+    Query q(main(),
+            QStringLiteral("SELECT COUNT(NUMERO) AS N, COUNT(DATA) AS D, COUNT(CARACTER) AS C, COUNT(*) AS T "
+                           "FROM ORBIS.CLAUSULA_IN WHERE CHAVE = 1"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsInteger(), 2);
     EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsInteger(), 1);
@@ -149,19 +158,24 @@ TEST_P(Session, sequencesServerClockAndKeyLists) {
 }
 
 TEST_P(Session, aTitleSettlesWhenReceiptsCoverItsValueAndIsThenClosedToChanges) {
-    exec(QStringLiteral("INSERT INTO ORBIS_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, VALOR) VALUES (1, '1/01', 100.10)"));
+    exec(QStringLiteral("INSERT INTO ORBIS_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
+                        "VALOR) VALUES (1, '1/01', 100.10)"));
     erp::Routines routines(main());
     EXPECT_DOUBLE_EQ(routines.VALOR_ABERTO(1), 100.10);
     const auto receive = [&](int id, double bruto) {
-        Query q(main(), QStringLiteral("INSERT INTO ORBIS_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
-                                       "DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES (:id, 1, :d, :v, :v)"));
+        Query q(
+            main(),
+            QStringLiteral(
+                "INSERT INTO ORBIS_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER, "
+                "DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES (:id, 1, :d, :v, :v)"));
         q.ParamByName(QStringLiteral("id")).setAsInteger(id);
         q.ParamByName(QStringLiteral("d")).setAsDate(QDate(2026, 12, 10 + id));
         q.ParamByName(QStringLiteral("v")).setAsFloat(bruto);
         q.ExecSQL();
     };
     const auto settled = [&]() {
-        return session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.TITULO_RECEBER"), QStringLiteral("DATA_BAIXA"),
+        return session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.TITULO_RECEBER"),
+                                        QStringLiteral("DATA_BAIXA"),
                                         QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 1);
     };
     receive(1, 40);
@@ -170,15 +184,18 @@ TEST_P(Session, aTitleSettlesWhenReceiptsCoverItsValueAndIsThenClosedToChanges) 
     receive(2, 60.10);
     EXPECT_EQ(settled().toString(), QStringLiteral("12/12/2026"));
     EXPECT_EQ(routines.VALOR_ABERTO(1), 0);
-    EXPECT_THROW(exec(QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '123' WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+    EXPECT_THROW(exec(QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '123' WHERE "
+                                     "SEQUENCIAL_TITULO_RECEBER = 1")),
                  DatabaseError);
 }
 
 TEST_P(Session, rightsAreReadPerUserWithTheProgramRowFirst) {
     erp::Routines routines(main());
     EXPECT_EQ(routines.get_NO_DELETE(), 0); // no row: the right is there
-    exec(QStringLiteral("INSERT INTO ORBIS.DIREITOS_USUARIO (USUARIO, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ORBIS', NULL, 0, 1, 1)"));
-    exec(QStringLiteral("INSERT INTO ORBIS.DIREITOS_USUARIO (USUARIO, PROGRAMA, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('ORBIS', 'TF_ArquivoRetorno', 1, 0, NULL)"));
+    exec(QStringLiteral("INSERT INTO ORBIS.DIREITOS_USUARIO (USUARIO, PROGRAMA, NO_INSERT, NO_UPDATE, "
+                        "NO_DELETE) VALUES ('ORBIS', NULL, 0, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO ORBIS.DIREITOS_USUARIO (USUARIO, PROGRAMA, NO_INSERT, NO_UPDATE, "
+                        "NO_DELETE) VALUES ('ORBIS', 'TF_ArquivoRetorno', 1, 0, NULL)"));
     if (GetParam() == DialectKind::PostgreSQL) { // the PostgreSQL session user is the login
         exec(QStringLiteral("UPDATE ORBIS.DIREITOS_USUARIO SET USUARIO = ") + main().dialect().currentUser());
     }
@@ -193,7 +210,8 @@ TEST_P(Session, saveLogWritesDatedFilesBelowTheHostFolder) {
     session::Global_Library->SaveLog(QStringLiteral("linha ação"), QStringLiteral("Retorno_"));
     session::Global_Library->SaveLog(QStringLiteral("FIM"), QStringLiteral("Retorno_"));
     const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
-    QFile plain(QDir(logs.path()).filePath(QStringLiteral("LogPDV/Notificacoes_") + day + QStringLiteral(".txt")));
+    QFile plain(
+        QDir(logs.path()).filePath(QStringLiteral("LogPDV/Notificacoes_") + day + QStringLiteral(".txt")));
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), QByteArray("INICIO do processamento FIM\r\n"));
     QFile named(QDir(logs.path()).filePath(QStringLiteral("LogPDV/Retorno_") + day + QStringLiteral(".txt")));
@@ -204,8 +222,12 @@ TEST_P(Session, saveLogWritesDatedFilesBelowTheHostFolder) {
 }
 
 TEST(SubstituiTexto, replacesLeftToRightWithoutRescanning) {
-    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("aaa"), QStringLiteral("a"), QStringLiteral("aa")), QStringLiteral("aaaaaa"));
-    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("AbAb"), QStringLiteral("b"), QStringLiteral("")), QStringLiteral("AA"));
-    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")), QStringLiteral("abc"));
-    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("ABab"), QStringLiteral("ab"), QStringLiteral("x")), QStringLiteral("ABx"));
+    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("aaa"), QStringLiteral("a"), QStringLiteral("aa")),
+              QStringLiteral("aaaaaa"));
+    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("AbAb"), QStringLiteral("b"), QStringLiteral("")),
+              QStringLiteral("AA"));
+    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("x")),
+              QStringLiteral("abc"));
+    EXPECT_EQ(session::SubstituiTexto(QStringLiteral("ABab"), QStringLiteral("ab"), QStringLiteral("x")),
+              QStringLiteral("ABx"));
 }

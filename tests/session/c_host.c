@@ -14,7 +14,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "%s\n", dlerror());
         return 1;
     }
-    void (*dbSync)(int32_t, int32_t, const char *) = (void (*)(int32_t, int32_t, const char *))dlsym(lib, "DBSyncXE");
+    void (*dbSync)(int32_t, int32_t, const char *) =
+        (void (*)(int32_t, int32_t, const char *))dlsym(lib, "DBSyncXE");
     void (*setEmpresa)(double) = (void (*)(double))dlsym(lib, "SetEmpresa");
     void (*libExit)(void) = (void (*)(void))dlsym(lib, "LibExit");
     if (!dbSync || !setEmpresa || !libExit) {

@@ -13,7 +13,9 @@ namespace testsupport {
 using platform::DialectKind;
 
 namespace {
-QString pgServer() { return QString::fromLocal8Bit(qgetenv("COBRANCA_TEST_PG")); }
+QString pgServer() {
+    return QString::fromLocal8Bit(qgetenv("COBRANCA_TEST_PG"));
+}
 std::atomic<int> counter{0};
 
 void pgAdmin(const QString &sql) {
@@ -47,7 +49,8 @@ TestDatabase::TestDatabase(DialectKind kind, bool withSchema) : kind_(kind) {
         params.server = dir_.path();
         params.create = true;
     } else {
-        pgDatabase_ = QStringLiteral("cobranca_teste_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+        pgDatabase_ =
+            QStringLiteral("cobranca_teste_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
         pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_);
         pgAdmin(QStringLiteral("CREATE DATABASE ") + pgDatabase_);
         params.server = pgServer() + QStringLiteral(" dbname=") + pgDatabase_;
@@ -62,7 +65,8 @@ TestDatabase::~TestDatabase() {
     connection_.reset();
     if (!pgDatabase_.isEmpty()) {
         try {
-            pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ + QStringLiteral(" WITH (FORCE)"));
+            pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS ") + pgDatabase_ +
+                    QStringLiteral(" WITH (FORCE)"));
         } catch (...) {
         }
     }

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<TestDatabase> db;
 };
 
-#define COBRANCA_DATABASE_TEST_SUITE(Suite)                                                                     \
+#define COBRANCA_DATABASE_TEST_SUITE(Suite)                                                                  \
     INSTANTIATE_TEST_SUITE_P(Databases, Suite, ::testing::ValuesIn(testsupport::testDialects()),             \
                              testsupport::dialectName)
 
