@@ -71,10 +71,10 @@ ModalResult ScriptedDialogs::messageBox(const QString &text, const QString &capt
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest &request) {
+std::optional<QString> ScriptedDialogs::fileDialog(int kind, const FileDialogRequest &request) {
     fileRequests.push_back(request);
-    if (expected_.empty() || expected_.front().kind != Expected::Open) {
-        failures << QStringLiteral("unexpected open dialog: ") + request.title;
+    if (expected_.empty() || expected_.front().kind != kind) {
+        failures << QStringLiteral("unexpected file dialog: ") + request.title;
         return std::nullopt;
     }
     const auto path = expected_.front().path;
@@ -82,15 +82,12 @@ std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest &reques
     return path;
 }
 
+std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest &request) {
+    return fileDialog(Expected::Open, request);
+}
+
 std::optional<QString> ScriptedDialogs::saveFile(const FileDialogRequest &request) {
-    fileRequests.push_back(request);
-    if (expected_.empty() || expected_.front().kind != Expected::Save) {
-        failures << QStringLiteral("unexpected save dialog: ") + request.title;
-        return std::nullopt;
-    }
-    const auto path = expected_.front().path;
-    expected_.pop_front();
-    return path;
+    return fileDialog(Expected::Save, request);
 }
 
 ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon,

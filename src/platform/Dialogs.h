@@ -94,6 +94,7 @@ private:
         ModalResult answer;
         std::optional<QString> path;
     };
+    std::optional<QString> fileDialog(int kind, const FileDialogRequest &request);
     std::deque<Expected> expected_;
 };
 
