@@ -85,7 +85,9 @@ void Connection::openSqlite() {
         throw DatabaseError(QStringLiteral("Pasta do banco de dados não existe: %1").arg(folder));
     if (!params_.create && !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ORBIS_FIN.db"))))
         throw DatabaseError(QStringLiteral("A pasta %1 não contém um banco de dados do ERP.").arg(folder));
-    if (params_.create && !info.isWritable())
+    // The embedded database writes its journal beside the files: a folder it cannot write to
+    // would fail at the first change, far from the cause.
+    if (!info.isWritable())
         throw DatabaseError(
             QStringLiteral("Pasta do banco de dados sem permissão de escrita: %1").arg(folder));
 
