@@ -1,0 +1,43 @@
+#include "remittance/RecordWriter.h"
+
+#include "platform/Errors.h"
+
+#include <utility>
+
+namespace remittance {
+
+RecordWriter::RecordWriter(int expectedWidth) {
+    record_.reserve(expectedWidth);
+}
+
+RecordWriter &RecordWriter::add(int position, int length, const QString &text) {
+    const qsizetype next = record_.size() + 1;
+    if (position > next)
+        throw platform::Error(QStringLiteral("Registro: lacuna antes da posição %1 (esperada a posição %2)")
+                                  .arg(position)
+                                  .arg(next));
+    if (position < next)
+        throw platform::Error(
+            QStringLiteral("Registro: a posição %1 sobrepõe o campo anterior (esperada a posição %2)")
+                .arg(position)
+                .arg(next));
+    if (text.size() != length)
+        throw platform::Error(
+            QStringLiteral("Registro: o campo da posição %1 tem %2 caracteres em vez de %3 (\"%4\")")
+                .arg(position)
+                .arg(text.size())
+                .arg(length)
+                .arg(text));
+    record_.append(text);
+    return *this;
+}
+
+QString RecordWriter::finish(int width) {
+    if (record_.size() != width)
+        throw platform::Error(QStringLiteral("Registro: termina na posição %1 em vez da posição %2")
+                                  .arg(record_.size())
+                                  .arg(width));
+    return std::exchange(record_, QString());
+}
+
+} // namespace remittance
