@@ -1,5 +1,7 @@
 #include "erp/Routines.h"
 
+#include "erp/Schema.h"
+
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
@@ -171,15 +173,11 @@ QVariant Routines::TROCA_INSTRUCAO_COBRANCA(double codigoBanco, const QString &c
 }
 
 double Routines::VALOR_ABERTO(double sequencialTitulo) {
-    Query q(
-        c_,
-        QStringLiteral(
-            "SELECT COALESCE(t.VALOR, 0) - "
-            "(SELECT COALESCE(SUM(r.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_TITULO r WHERE "
-            "r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) - "
-            "(SELECT COALESCE(SUM(f.VALOR_BRUTO), 0) FROM ORBIS_FIN.RECEBIMENTO_FATURA f WHERE "
-            "f.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) "
-            "AS VALOR_ABERTO FROM ORBIS_FIN.TITULO_RECEBER t WHERE t.SEQUENCIAL_TITULO_RECEBER = :titulo"));
+    Query q(c_,
+            QStringLiteral("SELECT COALESCE(t.VALOR, 0) - %1 AS VALOR_ABERTO FROM ORBIS_FIN.TITULO_RECEBER t "
+                           "WHERE t.SEQUENCIAL_TITULO_RECEBER = :titulo")
+                .arg(coveredByReceiptsSql(QStringLiteral("t.SEQUENCIAL_TITULO_RECEBER"),
+                                          QStringLiteral("ORBIS_FIN."))));
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);
     q.Open();
     if (q.IsEmpty()) return 0;

@@ -39,12 +39,6 @@ QString joined(const std::vector<const char *> &names) {
     return list.join(QStringLiteral(", "));
 }
 
-// Open value of a title: its value less what its receipts (bank and invoice) have covered.
-const char *coveredSql = "(SELECT COALESCE(SUM(r.VALOR_BRUTO),0) FROM %1RECEBIMENTO_TITULO r "
-                         "WHERE r.SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER) + "
-                         "(SELECT COALESCE(SUM(f.VALOR_BRUTO),0) FROM %1RECEBIMENTO_FATURA f "
-                         "WHERE f.SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER)";
-
 QStringList sqliteRules() {
     QStringList s;
     s << QStringLiteral(
@@ -57,7 +51,8 @@ QStringList sqliteRules() {
                  "UPDATE TITULO_RECEBER SET DATA_BAIXA = COALESCE(NEW.DATA, datetime('now','localtime')) "
                  "WHERE SEQUENCIAL_TITULO_RECEBER = NEW.SEQUENCIAL_TITULO_RECEBER AND DATA_BAIXA IS NULL "
                  "AND COALESCE(VALOR,0) - (%2) < 0.005; END")
-                 .arg(QString::fromLatin1(table), QString::fromLatin1(coveredSql).arg(QString()));
+                 .arg(QString::fromLatin1(table),
+                      coveredByReceiptsSql(QStringLiteral("NEW.SEQUENCIAL_TITULO_RECEBER"), QString()));
     }
     return s;
 }
@@ -76,7 +71,8 @@ QStringList postgresRules() {
              "BEGIN UPDATE orbis_fin.titulo_receber SET data_baixa = COALESCE(NEW.data, LOCALTIMESTAMP(0)) "
              "WHERE sequencial_titulo_receber = NEW.sequencial_titulo_receber AND data_baixa IS NULL "
              "AND COALESCE(valor,0) - (%1) < 0.005; RETURN NEW; END $$")
-             .arg(QString::fromLatin1(coveredSql).arg(QStringLiteral("orbis_fin.")));
+             .arg(coveredByReceiptsSql(QStringLiteral("NEW.sequencial_titulo_receber"),
+                                       QStringLiteral("orbis_fin.")));
     for (const char *table : {"recebimento_titulo", "recebimento_fatura"})
         s << QStringLiteral("CREATE TRIGGER trg_%1_baixa AFTER INSERT ON orbis_fin.%1 FOR EACH ROW "
                             "EXECUTE FUNCTION orbis_fin.trg_recebimento_baixa()")
@@ -85,6 +81,14 @@ QStringList postgresRules() {
 }
 
 } // namespace
+
+QString coveredByReceiptsSql(const QString &titleKey, const QString &schemaPrefix) {
+    return QStringLiteral("(SELECT COALESCE(SUM(r.VALOR_BRUTO),0) FROM %1RECEBIMENTO_TITULO r "
+                          "WHERE r.SEQUENCIAL_TITULO_RECEBER = %2) + "
+                          "(SELECT COALESCE(SUM(f.VALOR_BRUTO),0) FROM %1RECEBIMENTO_FATURA f "
+                          "WHERE f.SEQUENCIAL_TITULO_RECEBER = %2)")
+        .arg(schemaPrefix, titleKey);
+}
 
 QStringList schemaStatements(DialectKind kind) {
     const bool pg = kind == DialectKind::PostgreSQL;

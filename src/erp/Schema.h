@@ -16,6 +16,11 @@ QStringList schemaStatements(platform::DialectKind kind);
 // is left created.
 void createSchema(platform::Connection &connection);
 
+// The amount of a title its receipts have covered, bank and invoice receipts alike: the one rule
+// behind a title's open value and its settlement. `titleKey` is the SQL expression of the title's
+// key; `schemaPrefix` qualifies the receipt tables ("ORBIS_FIN.", or "" inside the schema itself).
+QString coveredByReceiptsSql(const QString &titleKey, const QString &schemaPrefix);
+
 // Whether the database already holds the ERP tables.
 bool schemaExists(platform::Connection &connection);
 

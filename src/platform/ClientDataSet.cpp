@@ -130,7 +130,7 @@ QStringList ClientDataSet::keyFieldNames() const {
     return keys;
 }
 
-void ClientDataSet::applyRow(Query &, UpdateKind kind, const Row &values, const Row &original) {
+void ClientDataSet::applyRow(UpdateKind kind, const Row &values, const Row &original) {
     Connection &connection = provider_->query().connection();
     const QString table = checkedIdentifier(provider_->updateTable());
     const QStringList tableColumns = connection.tableColumns(table);
@@ -219,7 +219,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     try {
         const auto attempt = [&](UpdateKind kind, const Row &values, const Row &original) -> bool {
             try {
-                applyRow(provider_->query(), kind, values, original);
+                applyRow(kind, values, original);
                 return true;
             } catch (const Error &e) {
                 ++errors;

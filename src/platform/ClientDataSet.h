@@ -73,7 +73,7 @@ protected:
 
 private:
     enum class RowStatus { Unmodified, Modified, Inserted };
-    void applyRow(Query &q, UpdateKind kind, const Row &values, const Row &original);
+    void applyRow(UpdateKind kind, const Row &values, const Row &original);
     QStringList keyFieldNames() const;
 
     Provider *provider_ = nullptr;

@@ -227,10 +227,8 @@ static bool sameValue(const QVariant &a, const QVariant &b, bool caseInsensitive
         }
     };
     if (isNumber(a) || isNumber(b)) {
-        bool ok1 = true, ok2 = true;
         const double x = isNumber(a) ? a.toDouble() : StrToFloatDef(a.toString(), NAN);
         const double y = isNumber(b) ? b.toDouble() : StrToFloatDef(b.toString(), NAN);
-        (void)ok1, (void)ok2;
         return x == y;
     }
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime ||
