@@ -43,6 +43,7 @@ class Session : public testsupport::DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
+        if (IsSkipped()) return;
         // The data module of this process, connected as a host would connect it.
         session::moduleLoad();
         session::Global_Library->hostFolder = logs.path();

@@ -32,10 +32,14 @@ void pgAdmin(const QString &sql) {
 }
 } // namespace
 
+// Both always: the test list stays the same whatever the environment (ctest keeps it between
+// runs), and the PostgreSQL cases skip when no server is named.
 std::vector<DialectKind> testDialects() {
-    std::vector<DialectKind> kinds{DialectKind::SQLite};
-    if (!pgServer().isEmpty()) kinds.push_back(DialectKind::PostgreSQL);
-    return kinds;
+    return {DialectKind::SQLite, DialectKind::PostgreSQL};
+}
+
+bool dialectAvailable(DialectKind kind) {
+    return kind == DialectKind::SQLite || !pgServer().isEmpty();
 }
 
 std::string dialectName(const ::testing::TestParamInfo<DialectKind> &info) {

@@ -14,6 +14,7 @@
 namespace testsupport {
 
 std::vector<platform::DialectKind> testDialects();
+bool dialectAvailable(platform::DialectKind kind);
 std::string dialectName(const ::testing::TestParamInfo<platform::DialectKind> &info);
 
 class TestDatabase {
@@ -37,7 +38,10 @@ private:
 // Base for database tests parameterised over the dialects.
 class DatabaseTest : public ::testing::TestWithParam<platform::DialectKind> {
 protected:
-    void SetUp() override { db = std::make_unique<TestDatabase>(GetParam(), withSchema()); }
+    void SetUp() override {
+        if (!dialectAvailable(GetParam())) GTEST_SKIP() << "COBRANCA_TEST_PG names no PostgreSQL server";
+        db = std::make_unique<TestDatabase>(GetParam(), withSchema());
+    }
     void TearDown() override { db.reset(); }
     virtual bool withSchema() const { return true; }
     platform::Connection &connection() { return db->connection(); }
