@@ -1,6 +1,7 @@
 // The module's exports: thin C wrappers over the session entry points.
 
 #include "cobranca/cobranca.h"
+#include "remittance/Generators.h"
 #include "session/Module.h"
 
 #define COBRANCA_EXPORT __attribute__((visibility("default")))
@@ -26,3 +27,11 @@ COBRANCA_EXPORT void LibExit(void) {
     session::libExit();
 }
 }
+
+// One export per remittance generator of the catalogue.
+#define COBRANCA_EXPORT_GENERATOR(name)                                                                      \
+    extern "C" COBRANCA_EXPORT void name(cobranca::TF_ArquivoRemessaDetalhe **Form) {                        \
+        remittance::layouts::name(Form);                                                                     \
+    }
+COBRANCA_GENERATORS(COBRANCA_EXPORT_GENERATOR)
+#undef COBRANCA_EXPORT_GENERATOR

@@ -44,6 +44,17 @@ void ClientDataSet::CreateDataSet(const QVector<FieldDef> &defs) {
     notify();
 }
 
+void ClientDataSet::LoadData(const QVector<FieldDef> &defs, std::vector<Row> rows) {
+    Close();
+    setFields(defs);
+    setRows(std::move(rows));
+    resetLog();
+    state_ = DataSetState::Browse;
+    notify();
+    if (AfterOpen) AfterOpen(*this);
+    scrolled();
+}
+
 void ClientDataSet::Refresh() {
     const int recNo = RecNo();
     Close();

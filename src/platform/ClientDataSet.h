@@ -47,6 +47,8 @@ public:
     // dataset with the field definitions given.
     void Open() override;
     void CreateDataSet(const QVector<FieldDef> &defs);
+    // Opens the dataset on rows the caller already holds (a host's own data, a file read).
+    void LoadData(const QVector<FieldDef> &defs, std::vector<Row> rows);
     void Refresh();
 
     // Writes the pending changes in one transaction of its own (or inside the caller's).

@@ -18,6 +18,8 @@ public:
 
     // The record text without line end; refuses a record whose width differs from width.
     QString finish(int width);
+    // What has been built so far.
+    const QString &text() const { return record_; }
 
 private:
     QString record_;
