@@ -109,7 +109,7 @@ int Routines::POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequenci
                                        double codigoInstrucao) {
     Query q(c_,
             QStringLiteral(
-                "SELECT COUNT(*) AS QTDE FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA = :remessa "
+                "SELECT COUNT(*) AS QTDE FROM ORBIS_FIN.INSTRUCAO_TITULO WHERE SEQUENCIAL_REMESSA <> :remessa "
                 "AND SEQUENCIAL_TITULO_RECEBER = :titulo AND CODIGO_INSTRUCAO_COBRANCA = :codigo"));
     q.ParamByName(QStringLiteral("remessa")).setAsFloat(sequencialRemessa);
     q.ParamByName(QStringLiteral("titulo")).setAsFloat(sequencialTitulo);

@@ -48,7 +48,10 @@ public:
     // ORBIS_FIN.VALOR_ABATIMENTO_REMESSA: rebate of an instruction (0 when none).
     double VALOR_ABATIMENTO_REMESSA(double sequencialRemessa, double sequencialTitulo,
                                     double sequencialInstrucao, double codigoInstrucao);
-    // ORBIS_FIN.POSSUE_INSTRUCAO_REMESSA / APENAS_INSTRUCAO_ABATIMENTO: 0 or non-zero.
+    // ORBIS_FIN.POSSUE_INSTRUCAO_REMESSA: non-zero when the title's instruction of that code already
+    // went to the bank in another remittance, so this one must not send it again.
+    // ORBIS_FIN.APENAS_INSTRUCAO_ABATIMENTO: non-zero when the title's only instruction in the
+    // remittance is the rebate.
     int POSSUE_INSTRUCAO_REMESSA(double sequencialRemessa, double sequencialTitulo, double codigoInstrucao);
     int APENAS_INSTRUCAO_ABATIMENTO(double sequencialRemessa, double sequencialTitulo,
                                     double codigoInstrucao);
