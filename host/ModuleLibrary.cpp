@@ -48,7 +48,9 @@ template <typename Call> void callModule(Call call) {
     try {
         call();
     } catch (const std::exception &e) {
-        throw platform::Error(QString::fromUtf8(e.what()));
+        const QString message = QString::fromUtf8(e.what());
+        if (message == QLatin1String(platform::SilentAbort().what())) throw ModuleAborted();
+        throw platform::Error(message);
     }
 }
 } // namespace
@@ -69,6 +71,15 @@ void ModuleLibrary::LibExit() {
     using Fn = void (*)();
     synced_ = false;
     callModule([&] { reinterpret_cast<Fn>(symbol("LibExit"))(); });
+}
+
+void ModuleLibrary::gerarRemessa(const QString &exportName, cobranca::TF_ArquivoRemessaDetalhe &form) {
+    if (!exportName.startsWith(QStringLiteral("ex_gera_remessa_cobranca_")))
+        throw platform::Error(QStringLiteral("%1 não é um gerador de remessa.").arg(exportName));
+    const auto generator =
+        reinterpret_cast<cobranca::GeradorRemessa>(symbol(exportName.toLatin1().constData()));
+    cobranca::TF_ArquivoRemessaDetalhe *variable = &form;
+    callModule([&] { generator(&variable); });
 }
 
 QString connectionTextFor(const QString &db, double company) {
