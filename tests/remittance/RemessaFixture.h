@@ -1,0 +1,101 @@
+#pragma once
+// A remittance as the host hands it over, built in memory: the rows of the main query (every column
+// as text, a null where a row leaves a column out), the layout item, a file in a temporary folder
+// and scripted message boxes. Runs a generator and reads the file back record by record.
+
+#include "cobranca/ArquivoRemessa.h"
+#include "platform/Dialogs.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace remittance_test {
+
+using Columns = QMap<QString, QVariant>; // column → value; a null QVariant is a null column
+
+struct RemessaFixture {
+    cobranca::TF_ArquivoRemessaDetalhe form;
+    cobranca::TF_ArquivoRemessaDetalhe *formVariable = &form;
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    platform::DialogsScope dialogsScope{dialogs};
+
+    explicit RemessaFixture(int layoutItem = 1) {
+        form.rgLayout.ItemIndex = layoutItem;
+        form.NomeArquivoRemessa = dir.filePath(QStringLiteral("remessa.rem"));
+        guarantorAddress(QString(), {}); // the host's address query finds nobody until told otherwise
+    }
+
+    // Loads the rows; the columns are the union of the rows' columns, all text.
+    void load(const std::vector<Columns> &rows, const QStringList &withoutColumns = {}) {
+        QStringList names;
+        for (const Columns &row : rows)
+            for (const QString &name : row.keys())
+                if (!names.contains(name) && !withoutColumns.contains(name)) names << name;
+        loadWithColumns(names, rows);
+    }
+    void loadWithColumns(const QStringList &names, const std::vector<Columns> &rows) {
+        QVector<platform::FieldDef> defs;
+        for (const QString &name : names)
+            defs.push_back({name, platform::FieldType::String, 0});
+        std::vector<platform::DataSet::Row> data;
+        for (const Columns &row : rows) {
+            platform::DataSet::Row values;
+            for (const QString &name : names)
+                values << row.value(name);
+            data.push_back(values);
+        }
+        form.qryRemessaCNAB400.LoadData(defs, std::move(data));
+    }
+
+    // The guarantor's address query answers `row` for the CPF/CNPJ `cnpj`, nothing for any other.
+    void guarantorAddress(const QString &cnpj, const QStringList &row) {
+        form.Q_BradescoRegistro7.OnOpen = [cnpj, row](cobranca::HostDataSet &q) {
+            std::vector<platform::DataSet::Row> rows;
+            if (!row.isEmpty() && q.ParamByName(QStringLiteral("CNPJ")).toString() == cnpj)
+                rows.push_back({row.value(0), row.value(1), row.value(2), row.value(3)});
+            q.LoadData({{QStringLiteral("endereco")},
+                        {QStringLiteral("cep")},
+                        {QStringLiteral("cidade")},
+                        {QStringLiteral("uf")}},
+                       std::move(rows));
+        };
+    }
+
+    void run(cobranca::GeradorRemessa generator) { generator(&formVariable); }
+
+    // Every scripted message was shown, and no other.
+    void expectMessagesAsScripted() const {
+        EXPECT_TRUE(dialogs.failures.isEmpty()) << dialogs.failures.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(dialogs.allAnswered()) << "a scripted message was not shown";
+    }
+
+    QByteArray bytes() const {
+        QFile file(form.NomeArquivoRemessa);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll();
+    }
+
+    // The records of the file; fails the test when a record does not end in CR LF.
+    QStringList records() const {
+        const QString text = QString::fromLatin1(bytes());
+        if (text.isEmpty()) return {};
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << "the last record ends with CR LF";
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines.removeLast();
+        for (const QString &line : lines)
+            EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << "line end inside a record";
+        return lines;
+    }
+};
+
+// Positions as the layouts give them: 1-based, inclusive.
+inline QString at(const QString &record, int position, int length) {
+    return record.mid(position - 1, length);
+}
+
+} // namespace remittance_test
