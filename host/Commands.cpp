@@ -2,7 +2,9 @@
 
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "SimuladorBanco.h"
 #include "platform/Errors.h"
+#include "platform/Values.h"
 
 #include <QJsonDocument>
 #include <QMap>
@@ -24,6 +26,8 @@ const char *usage =
     "\n"
     "  init-db --db PASTA|pg:PALAVRAS [--demo]   cria o banco de dados do ERP (com dados de demonstração)\n"
     "  info    --db PASTA|pg:PALAVRAS [--json]   lista empresas, bancos, contas e remessas\n"
+    "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
+    "                                             escreve o retorno que o banco daria à remessa\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
     "(por exemplo pg:host=/tmp/pg dbname=erp).";
@@ -86,6 +90,23 @@ int info(const Options &o) {
     return 0;
 }
 
+int simularBanco(const Options &o) {
+    double percent = 0;
+    if (o.has(QStringLiteral("liquidar")) &&
+        !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), percent))
+        throw platform::Error(QStringLiteral("--liquidar deve ser um percentual entre 0 e 100"));
+    QDate date = QDate::currentDate();
+    if (o.has(QStringLiteral("data"))) date = platform::StrToDate(o.value(QStringLiteral("data")));
+    const SimulacaoResultado r = host::simularBanco(required(o, QStringLiteral("remessa")),
+                                                    required(o, QStringLiteral("saida")), percent, date);
+    out(QStringLiteral("Retorno gravado em %1").arg(r.arquivo));
+    out(QStringLiteral("Títulos: %1  entradas confirmadas: %2  liquidados: %3")
+            .arg(r.titulos)
+            .arg(r.confirmados)
+            .arg(r.liquidados));
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &arguments) {
@@ -98,6 +119,10 @@ int run(const QStringList &arguments) {
     try {
         if (command == u"init-db") return initDb(parse(rest, {QStringLiteral("db")}));
         if (command == u"info") return info(parse(rest, {QStringLiteral("db")}));
+        if (command == u"simular-banco")
+            return simularBanco(
+                parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
+                             QStringLiteral("liquidar"), QStringLiteral("data")}));
         err(QStringLiteral("Comando desconhecido: ") + command);
         err(QString::fromUtf8(usage));
         return 2;
