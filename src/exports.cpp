@@ -1,6 +1,7 @@
 // The module's exports: thin C wrappers over the session entry points.
 
 #include "cobranca/cobranca.h"
+#include "importers/Importers.h"
 #include "remittance/Generators.h"
 #include "session/Module.h"
 
@@ -35,3 +36,11 @@ COBRANCA_EXPORT void LibExit(void) {
     }
 COBRANCA_GENERATORS(COBRANCA_EXPORT_GENERATOR)
 #undef COBRANCA_EXPORT_GENERATOR
+
+// One export per return-file importer of the catalogue.
+#define COBRANCA_EXPORT_IMPORTER(name)                                                                       \
+    extern "C" COBRANCA_EXPORT void name(importers::ImportTarget **Form) {                                   \
+        importers::layouts::name(Form);                                                                      \
+    }
+COBRANCA_IMPORTERS(COBRANCA_EXPORT_IMPORTER)
+#undef COBRANCA_EXPORT_IMPORTER

@@ -1,0 +1,39 @@
+#include "importers/reasons/ReasonTable.h"
+
+#include <cmath>
+
+namespace importers {
+
+ReasonTable::ReasonTable(std::initializer_list<Entry> entries) {
+    for (const Entry &e : entries)
+        descriptions_.insert(key(e.occurrence, QString::fromUtf8(e.code)), QString::fromUtf8(e.description));
+}
+
+QString ReasonTable::key(int occurrence, const QString &code) {
+    return QString::number(occurrence) + u'|' + code;
+}
+
+QString ReasonTable::find(double occurrence, const QString &code) const {
+    if (!std::isfinite(occurrence) || occurrence != std::floor(occurrence) || std::fabs(occurrence) > 1e9)
+        return QString();
+    return descriptions_.value(key(int(occurrence), code));
+}
+
+void ReasonText::add(const QString &description) {
+    if (description.isEmpty()) return;
+    if (!text_.isEmpty()) text_ += QStringLiteral(", ");
+    text_ += description;
+}
+
+QString describeReasons(const ReasonTable &table, double occurrence, const QString &field, int width) {
+    ReasonText reasons;
+    QString rest = field.trimmed();
+    while (!rest.isEmpty()) {
+        const QString code = rest.left(width).trimmed();
+        rest.remove(0, width);
+        if (!code.isEmpty()) reasons.add(table.find(occurrence, code));
+    }
+    return reasons.text();
+}
+
+} // namespace importers
