@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Remessa.h"
 #include "SimuladorBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
@@ -26,6 +27,9 @@ const char *usage =
     "\n"
     "  init-db --db PASTA|pg:PALAVRAS [--demo]   cria o banco de dados do ERP (com dados de demonstração)\n"
     "  info    --db PASTA|pg:PALAVRAS [--json]   lista empresas, bancos, contas e remessas\n"
+    "  remessa --db DB --remessa CHAVE --saida ARQUIVO [--layout N] [--gerador EXPORT]\n"
+    "  remessa --contexto ARQUIVO.json --gerador EXPORT --saida ARQUIVO [--db DB] [--layout N]\n"
+    "                                             grava o arquivo de remessa com o gerador da conta\n"
     "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
     "                                             escreve o retorno que o banco daria à remessa\n"
     "\n"
@@ -90,6 +94,31 @@ int info(const Options &o) {
     return 0;
 }
 
+int remessa(const Options &o) {
+    RemessaPedido pedido;
+    pedido.db = o.value(QStringLiteral("db"));
+    pedido.contexto = o.value(QStringLiteral("contexto"));
+    pedido.saida = required(o, QStringLiteral("saida"));
+    pedido.gerador = o.value(QStringLiteral("gerador"));
+    if (pedido.contexto.isEmpty()) {
+        bool ok = false;
+        pedido.remessa = required(o, QStringLiteral("remessa")).toDouble(&ok);
+        if (!ok) throw platform::Error(QStringLiteral("--remessa deve ser a chave numérica da remessa"));
+    }
+    if (o.has(QStringLiteral("layout"))) {
+        bool ok = false;
+        pedido.layout = o.value(QStringLiteral("layout")).toInt(&ok);
+        if (!ok || pedido.layout < 0) throw platform::Error(QStringLiteral("--layout deve ser 0, 1, 2 ou 3"));
+    }
+    const RemessaResultado r = gerarRemessa(pedido);
+    out(QStringLiteral("Arquivo de remessa: %1").arg(r.arquivo));
+    out(QStringLiteral("Gerador: %1  instruções: %2  registros: %3")
+            .arg(r.gerador)
+            .arg(r.linhas)
+            .arg(r.registros));
+    return 0;
+}
+
 int simularBanco(const Options &o) {
     double percent = 0;
     if (o.has(QStringLiteral("liquidar")) &&
@@ -119,6 +148,10 @@ int run(const QStringList &arguments) {
     try {
         if (command == u"init-db") return initDb(parse(rest, {QStringLiteral("db")}));
         if (command == u"info") return info(parse(rest, {QStringLiteral("db")}));
+        if (command == u"remessa")
+            return remessa(parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"),
+                                        QStringLiteral("saida"), QStringLiteral("layout"),
+                                        QStringLiteral("gerador"), QStringLiteral("contexto")}));
         if (command == u"simular-banco")
             return simularBanco(
                 parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),

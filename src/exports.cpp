@@ -4,6 +4,7 @@
 #include "importers/Importers.h"
 #include "remittance/Generators.h"
 #include "session/Module.h"
+#include "ui/C_PesquisaGlobal7.h"
 
 #define COBRANCA_EXPORT __attribute__((visibility("default")))
 
@@ -11,6 +12,7 @@ namespace {
 // Runs when the host loads the module, before any export is called.
 __attribute__((constructor)) void onLoad() {
     session::moduleLoad();
+    ui::F_PesquisaGlobal7(); // the shared lookup screen every lookup of the module reuses
 }
 } // namespace
 
@@ -25,6 +27,7 @@ COBRANCA_EXPORT void SetEmpresa(double empresa) {
 }
 
 COBRANCA_EXPORT void LibExit(void) {
+    ui::releaseF_PesquisaGlobal7();
     session::libExit();
 }
 }

@@ -4,6 +4,8 @@
 // screens drive them; the desktop renderer draws them and binds both ways through the change
 // notification; tests and batch runs drive the same screens without any display.
 
+#include "platform/Dialogs.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,13 @@ public:
     using Observer = std::function<void(Component &)>;
     int addObserver(Observer observer);
     void removeObserver(int id);
+    // Called once when the component is destroyed, so holders of a reference can drop it.
+    int addDestroyObserver(std::function<void()> observer);
+    void removeDestroyObserver(int id);
+
+    // Makes this control the active one of the form that holds it (no form: nothing happens).
+    void SetFocus();
+    bool Focused() const;
 
 protected:
     void changed();
@@ -52,6 +61,7 @@ private:
     Component *parent_ = nullptr;
     std::vector<Component *> children_;
     std::vector<std::pair<int, Observer>> observers_;
+    std::vector<std::pair<int, std::function<void()>>> destroyObservers_;
     int nextObserver_ = 1;
 };
 
@@ -70,8 +80,15 @@ class Button : public Component {
 public:
     using Component::Component;
     std::function<void()> OnClick;
+    bool Flat = false;
     // What a click does: nothing when disabled or hidden, as for a person.
-    void Click();
+    virtual void Click();
+};
+
+// A menu item: a caption, a shortcut and a click, like a button.
+class MenuItem : public Button {
+public:
+    using Button::Button;
 };
 
 class Edit : public Component {
@@ -81,14 +98,41 @@ public:
     void setText(const QString &text); // raises OnChange
     bool ReadOnly = false;
     int MaxLength = 0;
+    // Selection, as character positions in the text.
+    int SelStart = 0;
+    int SelLength = 0;
+    void SelectAll() {
+        SelStart = 0;
+        SelLength = int(text_.size());
+    }
     std::function<void()> OnChange;
     std::function<void()> OnExit; // the focus leaves the control
-    void Exit() {
+    // A key pressed in the control (Qt key code); the handler may set it to 0 to swallow it.
+    std::function<void(int &key)> OnKeyDown;
+    virtual void Exit() {
         if (OnExit) OnExit();
+    }
+    void KeyDown(int key) {
+        if (OnKeyDown) OnKeyDown(key);
     }
 
 private:
     QString text_;
+};
+
+// An edit bound to one field of a dataset: leaving it writes its text into the field.
+class DBEdit : public Edit {
+public:
+    using Edit::Edit;
+    DataSet *DataSource = nullptr;
+    QString DataField;
+    // Shows the field's value of the current row.
+    void LoadFromField();
+    // Writes the text into the field, putting the dataset in edit state when it is browsing.
+    void UpdateRecord();
+    // The field's value set directly (as a lookup does), the text following it.
+    void setFieldValue(const QVariant &value);
+    void Exit() override;
 };
 
 class CheckBox : public Component {
@@ -113,6 +157,13 @@ public:
 
 private:
     int itemIndex_ = -1;
+};
+
+// One radio button among its siblings: checking it unchecks the other radio buttons of its parent.
+class RadioButton : public CheckBox {
+public:
+    using CheckBox::CheckBox;
+    void setChecked(bool checked);
 };
 
 class ComboBox : public RadioGroup {
@@ -175,6 +226,65 @@ public:
     // Background colour of a row ("#rrggbb"; empty: the grid's own), asked per row by the renderer.
     std::function<QString(int row)> RowColor;
     QString SelectedRowColor;
+};
+
+// A form (window). Showing it modally hands it to the modal runner in force, which plays the person:
+// the desktop runs the window until its ModalResult is set; tests script the clicks. Without a
+// runner a modal form closes at once with Cancel, as if the person had pressed Esc.
+enum class CloseAction { None, Hide, Free };
+
+class Form : public Component {
+public:
+    using Component::Component;
+    bool KeyPreview = false;
+    int Width = 0;
+    Component *ActiveControl = nullptr;
+
+    std::function<void()> OnShow;
+    // May change the action: None keeps the form open.
+    std::function<void(CloseAction &action)> OnClose;
+
+    void Show();
+    ModalResult ShowModal();
+    // Asks the form to close; false when its close handler kept it open.
+    bool Close();
+    bool Modal() const { return modal_; }
+    bool Showing() const { return showing_; }
+
+    ModalResult getModalResult() const { return modalResult_; }
+    // A result other than None closes a modal form, as a dialog button does.
+    void setModalResult(ModalResult result);
+
+protected:
+    // The form's own show and close handling; descendants extend these.
+    virtual void DoShow() {
+        if (OnShow) OnShow();
+    }
+    virtual void DoClose(CloseAction &action) {
+        if (OnClose) OnClose(action);
+    }
+
+private:
+    ModalResult modalResult_ = ModalResult::None;
+    bool modal_ = false;
+    bool showing_ = false;
+};
+
+// Runs a modal form: returns when the form's ModalResult is set or it was closed.
+using ModalRunner = std::function<void(Form &form)>;
+void setModalRunner(ModalRunner runner); // empty: modal forms close with Cancel
+const ModalRunner &modalRunner();
+
+// Installs a modal runner for the lifetime of a scope and puts the previous one back.
+class ModalRunnerScope {
+public:
+    explicit ModalRunnerScope(ModalRunner runner);
+    ~ModalRunnerScope();
+    ModalRunnerScope(const ModalRunnerScope &) = delete;
+    ModalRunnerScope &operator=(const ModalRunnerScope &) = delete;
+
+private:
+    ModalRunner previous_;
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // The `cobranca` command as an operator runs it.
 
+#include "RemessaContexto.h"
 #include "erp/DemoCatalogue.h"
+#include "erp/DemoData.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -18,7 +20,7 @@ struct CommandRun {
     QString out, err;
 };
 
-CommandRun cobranca(const QStringList &args) {
+CommandRun runCobranca(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
     p.waitForFinished(120000);
@@ -40,10 +42,10 @@ COBRANCA_DATABASE_TEST_SUITE(HostCommands);
 
 TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
     const CommandRun init =
-        cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")});
+        runCobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")});
     ASSERT_EQ(init.code, 0) << init.err.toStdString();
     const CommandRun info =
-        cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
+        runCobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
     ASSERT_EQ(info.code, 0) << info.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
     EXPECT_EQ(json[QStringLiteral("empresas")].toArray().size(), 2);
@@ -66,11 +68,11 @@ TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
         EXPECT_GT(v.toObject()[QStringLiteral("instrucoes")].toDouble(), 0);
 
     // A database that already exists is refused and left as it was.
-    const CommandRun again = cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target()});
+    const CommandRun again = runCobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target()});
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("já contém"))) << again.err.toStdString();
     EXPECT_EQ(
-        cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")}).out,
+        runCobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")}).out,
         info.out);
 }
 
@@ -99,10 +101,94 @@ TEST(HostCommandsFailures, badInputIsAClearErrorAndLeavesNothingBehind) {
         {{QStringLiteral("voar")}, 2, "Comando desconhecido"},
     };
     for (const auto &c : cases) {
-        const CommandRun r = cobranca(c.args);
+        const CommandRun r = runCobranca(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("arquivo")});
+}
+
+namespace {
+// The context the database gives, as the JSON a host would hand over instead.
+QByteArray contextAsJson(platform::Connection &c, double remessa) {
+    cobranca::TF_ArquivoRemessaDetalhe form;
+    host::carregarRemessa(c, remessa, form);
+    QJsonArray rows;
+    platform::DataSet &q = form.qryRemessaCNAB400;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QJsonObject row;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            row.insert(q.Fields(i).FieldName(), QJsonValue::fromVariant(q.Fields(i).Value()));
+        rows.append(row);
+    }
+    QJsonObject params;
+    for (auto it = form.qryRemessaCNAB400.Params.begin(); it != form.qryRemessaCNAB400.Params.end(); ++it)
+        params.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    return QJsonDocument(QJsonObject{{QStringLiteral("parametros"), params},
+                                     {QStringLiteral("qryRemessaCNAB400"), rows}})
+        .toJson();
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class RemessaCommand : public testsupport::DatabaseTest {};
+COBRANCA_DATABASE_TEST_SUITE(RemessaCommand);
+
+TEST_P(RemessaCommand, writesTheAccountsFileFromTheDatabaseOrTheSameFromJson) {
+    erp::loadDemoData(connection());
+    QTemporaryDir out;
+    const QString fromDb = QDir(out.path()).filePath(QStringLiteral("db.rem"));
+    const CommandRun run =
+        runCobranca({QStringLiteral("remessa"), QStringLiteral("--db"), db->dbArgument(),
+                     QStringLiteral("--remessa"), QStringLiteral("1"), QStringLiteral("--saida"), fromDb});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ex_gera_remessa_cobranca_bradesco")))
+        << run.out.toStdString();
+    const QList<QByteArray> records = readAll(fromDb).split('\n');
+    ASSERT_GE(records.size(), 4);
+    EXPECT_TRUE(records.front().startsWith("01REMESSA01COBRANCA"));
+    EXPECT_EQ(records.front().mid(76, 11), QByteArray("237BRADESCO"));
+    EXPECT_TRUE(records[records.size() - 2].startsWith('9'));
+
+    QFile json(QDir(out.path()).filePath(QStringLiteral("contexto.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(contextAsJson(connection(), 1));
+    json.close();
+    const QString fromJson = QDir(out.path()).filePath(QStringLiteral("json.rem"));
+    const CommandRun viaJson =
+        runCobranca({QStringLiteral("remessa"), QStringLiteral("--contexto"), json.fileName(),
+                     QStringLiteral("--gerador"), QStringLiteral("ex_gera_remessa_cobranca_bradesco"),
+                     QStringLiteral("--saida"), fromJson});
+    ASSERT_EQ(viaJson.code, 0) << viaJson.err.toStdString();
+    EXPECT_EQ(readAll(fromJson), readAll(fromDb));
+}
+
+TEST_P(RemessaCommand, aRefusedOrImpossibleFileIsAnErrorAndNoFileIsLeft) {
+    erp::loadDemoData(connection());
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath(QStringLiteral("r.rem"));
+    const struct {
+        QStringList extra;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("--remessa"), QStringLiteral("1"), QStringLiteral("--layout"), QStringLiteral("0")},
+         "layout 0 recusado"},
+        {{QStringLiteral("--remessa"), QStringLiteral("999")}, "Remessa 999 não encontrada."},
+        {{QStringLiteral("--remessa"), QStringLiteral("1"), QStringLiteral("--gerador"),
+          QStringLiteral("LibExit")},
+         "não é um gerador de remessa"},
+    };
+    for (const auto &c : cases) {
+        const CommandRun r = runCobranca(QStringList{QStringLiteral("remessa"), QStringLiteral("--db"),
+                                                     db->dbArgument(), QStringLiteral("--saida"), path} +
+                                         c.extra);
+        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << c.message;
+    }
 }

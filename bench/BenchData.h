@@ -1,0 +1,18 @@
+#pragma once
+// Large data for the benchmarks, made from the demo database: more titles and instructions like the
+// demo ones, so the figures are measured on rows the layouts really write.
+
+#include "platform/Connection.h"
+
+#include <QString>
+
+namespace bench {
+
+// Creates a new pending remittance on the account whose generator is `gerador`, with `instrucoes`
+// new open titles, each with its entry instruction; returns the remittance key.
+double remessaGrande(platform::Connection &c, const QString &gerador, int instrucoes);
+
+// Adds open titles to the account until the bank has `titulos` titles in all.
+void titulosAte(platform::Connection &c, double codigoBanco, int titulos);
+
+} // namespace bench

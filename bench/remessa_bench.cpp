@@ -1,0 +1,115 @@
+// Writing a large remittance: building the context from the ERP database, and writing the file
+// through the module's generator, timed separately.
+//
+//   bench_remessa [--instrucoes N] [--pg "libpq keywords"] [--gerador EXPORT]
+//
+// Works on a new SQLite database in a temporary folder (and on PostgreSQL when --pg names a server
+// where it creates a database of its own and drops it afterwards).
+
+#include "BenchData.h"
+#include "Database.h"
+#include "ModuleLibrary.h"
+#include "RemessaContexto.h"
+#include "erp/DemoData.h"
+#include "erp/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct Figures {
+    double contextSeconds = 0, fileSeconds = 0;
+    int rows = 0;
+    qint64 bytes = 0;
+};
+
+Figures measure(const QString &db, const QString &gerador, int instrucoes, const QString &output) {
+    if (!db.startsWith(QStringLiteral("pg:"))) QDir().mkpath(db);
+    auto connection = host::openDatabase(db, true);
+    {
+        platform::Transaction t(*connection);
+        erp::createSchema(*connection);
+        erp::loadDemoData(*connection);
+        t.commit();
+    }
+    const double remessa = bench::remessaGrande(*connection, gerador, instrucoes);
+
+    Figures f;
+    cobranca::TF_ArquivoRemessaDetalhe form;
+    QElapsedTimer timer;
+    timer.start();
+    host::carregarRemessa(*connection, remessa, form);
+    f.contextSeconds = timer.nsecsElapsed() / 1e9;
+    f.rows = form.qryRemessaCNAB400.RecordCount();
+
+    host::ModuleLibrary module;
+    module.DBSyncXE(host::connectionTextFor(db));
+    form.rgLayout.ItemIndex = 1;
+    form.NomeArquivoRemessa = output;
+    timer.restart();
+    module.gerarRemessa(gerador, form);
+    f.fileSeconds = timer.nsecsElapsed() / 1e9;
+    f.bytes = QFile(output).size();
+    return f;
+}
+
+// A statement on the server's maintenance database (creating and dropping the bench database).
+void adminStatement(const QString &server, const QString &sql) {
+    platform::ConnectionParams params;
+    params.driver = platform::DialectKind::PostgreSQL;
+    params.server = server;
+    platform::Connection admin(QStringLiteral("bench-admin"));
+    admin.setParams(params);
+    admin.open();
+    admin.execute(sql);
+}
+
+void report(const char *database, const Figures &f) {
+    std::printf("%-10s %7d instruções  contexto %7.3f s (%8.0f linhas/s)  arquivo %7.3f s (%8.0f linhas/s)  "
+                "%lld bytes\n",
+                database, f.rows, f.contextSeconds, f.rows / f.contextSeconds, f.fileSeconds,
+                f.rows / f.fileSeconds, static_cast<long long>(f.bytes));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int instrucoes = 20000;
+    QString pg, gerador = QStringLiteral("ex_gera_remessa_cobranca_bradesco");
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--instrucoes") instrucoes = args[i + 1].toInt();
+        if (args[i] == u"--pg") pg = args[i + 1];
+        if (args[i] == u"--gerador") gerador = args[i + 1];
+    }
+    try {
+        QTemporaryDir dir;
+        report("SQLite", measure(QDir(dir.path()).filePath(QStringLiteral("erp")), gerador, instrucoes,
+                                 QDir(dir.path()).filePath(QStringLiteral("remessa.rem"))));
+        if (!pg.isEmpty()) {
+            const QString name = QStringLiteral("cobranca_bench_%1").arg(QCoreApplication::applicationPid());
+            adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
+            try {
+                report("PostgreSQL",
+                       measure(QStringLiteral("pg:") + pg + QStringLiteral(" dbname=") + name, gerador,
+                               instrucoes, QDir(dir.path()).filePath(QStringLiteral("remessa-pg.rem"))));
+            } catch (...) {
+                adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                       QStringLiteral(" WITH (FORCE)"));
+                throw;
+            }
+            adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                   QStringLiteral(" WITH (FORCE)"));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "erro: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
