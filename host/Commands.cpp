@@ -28,6 +28,8 @@ const char *usage =
     "  init-db --db PASTA|pg:PALAVRAS [--demo]   cria o banco de dados do ERP (com dados de demonstração)\n"
     "  info    --db PASTA|pg:PALAVRAS [--json]   lista empresas, bancos, contas e remessas\n"
     "  remessa --db DB --remessa CHAVE --saida ARQUIVO [--layout N] [--gerador EXPORT]\n"
+    "  remessa --db DB --todas --pasta PASTA     grava todas as remessas pendentes cujo gerador o módulo "
+    "tem\n"
     "  remessa --contexto ARQUIVO.json --gerador EXPORT --saida ARQUIVO [--db DB] [--layout N]\n"
     "                                             grava o arquivo de remessa com o gerador da conta\n"
     "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
@@ -95,6 +97,26 @@ int info(const Options &o) {
 }
 
 int remessa(const Options &o) {
+    if (o.has(QStringLiteral("todas"))) {
+        int escritas = 0, semGerador = 0;
+        for (const RemessaResultado &r :
+             gerarTodas(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")))) {
+            if (r.arquivo.isEmpty()) {
+                ++semGerador;
+                continue;
+            }
+            ++escritas;
+            out(QStringLiteral("%1  %2 instruções, %3 registros  %4")
+                    .arg(r.gerador, -52)
+                    .arg(r.linhas)
+                    .arg(r.registros)
+                    .arg(r.arquivo));
+        }
+        out(QStringLiteral("%1 remessas gravadas; %2 aguardam um gerador que o módulo ainda não tem.")
+                .arg(escritas)
+                .arg(semGerador));
+        return 0;
+    }
     RemessaPedido pedido;
     pedido.db = o.value(QStringLiteral("db"));
     pedido.contexto = o.value(QStringLiteral("contexto"));
@@ -149,9 +171,10 @@ int run(const QStringList &arguments) {
         if (command == u"init-db") return initDb(parse(rest, {QStringLiteral("db")}));
         if (command == u"info") return info(parse(rest, {QStringLiteral("db")}));
         if (command == u"remessa")
-            return remessa(parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"),
-                                        QStringLiteral("saida"), QStringLiteral("layout"),
-                                        QStringLiteral("gerador"), QStringLiteral("contexto")}));
+            return remessa(
+                parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
+                             QStringLiteral("layout"), QStringLiteral("gerador"), QStringLiteral("contexto"),
+                             QStringLiteral("pasta")}));
         if (command == u"simular-banco")
             return simularBanco(
                 parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),

@@ -55,6 +55,10 @@ template <typename Call> void callModule(Call call) {
 }
 } // namespace
 
+bool ModuleLibrary::hasExport(const QString &name) const {
+    return dlsym(handle_, name.toLatin1().constData()) != nullptr;
+}
+
 void ModuleLibrary::DBSyncXE(const QString &connectionText) {
     using Fn = void (*)(int32_t, int32_t, const char *);
     const QByteArray text = platform::BankFileCodec(QStringLiteral("windows-1252")).encode(connectionText);

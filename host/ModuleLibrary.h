@@ -17,6 +17,7 @@ public:
     ModuleLibrary &operator=(const ModuleLibrary &) = delete;
 
     void *symbol(const char *name) const; // raises when the module lacks the export
+    bool hasExport(const QString &name) const;
 
     void DBSyncXE(const QString &connectionText);
     void SetEmpresa(double empresa);

@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,6 +38,38 @@ int countRecords(const QString &path) {
     return int(f.readAll().count("\r\n"));
 }
 } // namespace
+
+std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta) {
+    if (!QDir().mkpath(pasta))
+        throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    std::vector<std::pair<double, QString>> remessas;
+    {
+        auto connection = openDatabase(db);
+        platform::Query q(
+            *connection,
+            QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, cc.GERADOR_REMESSA FROM ORBIS_FIN.REMESSA r "
+                           "JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_CONTA_CORRENTE = "
+                           "r.SEQUENCIAL_CONTA_CORRENTE "
+                           "WHERE r.SITUACAO = 'P' ORDER BY r.SEQUENCIAL_REMESSA"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            remessas.emplace_back(q.Fields(0).AsFloat(), q.Fields(1).AsString().trimmed());
+    }
+    const ModuleLibrary probe;
+    std::vector<RemessaResultado> feitas;
+    for (const auto &[chave, gerador] : remessas) {
+        if (gerador.isEmpty() || !probe.hasExport(gerador)) {
+            feitas.push_back({gerador, QString(), 0, 0});
+            continue;
+        }
+        RemessaPedido pedido;
+        pedido.db = db;
+        pedido.remessa = chave;
+        pedido.saida = QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(gerador).arg(qint64(chave)));
+        feitas.push_back(gerarRemessa(pedido));
+    }
+    return feitas;
+}
 
 RemessaResultado gerarRemessa(const RemessaPedido &pedido) {
     if (pedido.saida.isEmpty()) throw platform::Error(QStringLiteral("Informe --saida"));

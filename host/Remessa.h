@@ -3,6 +3,7 @@
 // screen has it written.
 
 #include <QString>
+#include <vector>
 
 namespace host {
 
@@ -21,6 +22,10 @@ struct RemessaResultado {
     int linhas = 0;    // rows of the context (instructions)
     int registros = 0; // records in the file
 };
+
+// Every pending remittance of the database whose account's generator the module exports, each
+// written to `pasta` as <generator>_<key>.rem; the others are listed with an empty file name.
+std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta);
 
 // Raises platform::Error (with the reason) when nothing usable was written; the output file is then
 // removed, so no half-written file is left looking done.
