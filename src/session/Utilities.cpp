@@ -1,10 +1,14 @@
 #include "session/Utilities.h"
 
 #include "erp/Routines.h"
+#include "platform/DataSet.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "platform/XlsWriter.h"
 #include "session/GlobalLibrary.h"
+
+#include <QFileInfo>
 
 namespace session {
 
@@ -125,6 +129,67 @@ QString SubstituiTexto(const QString &text, const QString &pattern, const QStrin
     if (pattern.isEmpty()) return text;
     QString out = text;
     return out.replace(pattern, replacement, Qt::CaseSensitive);
+}
+
+void HabilitaControles(platform::Component &container, bool enabled) {
+    for (platform::Component *child : container.Children()) {
+        if (auto *edit = dynamic_cast<platform::Edit *>(child))
+            edit->ReadOnly = !enabled;
+        else if (dynamic_cast<platform::Button *>(child) || dynamic_cast<platform::RadioGroup *>(child) ||
+                 dynamic_cast<platform::CheckBox *>(child) || dynamic_cast<platform::DateEdit *>(child))
+            child->setEnabled(enabled);
+        HabilitaControles(*child, enabled);
+    }
+}
+
+void ExportaGridExcel(platform::Grid &grid) {
+    platform::Dialogs &dialogs = platform::dialogs();
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Exportar dados do grid");
+    request.filter = QStringLiteral("Excel|*.xls");
+    request.defaultExt = QStringLiteral("Null");
+    const std::optional<QString> chosen = dialogs.saveFile(request);
+    if (!chosen || chosen->isEmpty()) return;
+    const QString path = *chosen;
+    if (QFileInfo::exists(path) &&
+        dialogs.messageBox(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"),
+                           QStringLiteral(".:: Confirmação ::."), platform::MsgIcon::Question,
+                           platform::mbYes | platform::mbNo) != platform::ModalResult::Yes)
+        return;
+    // The extension as the file name shows it: the part from the last dot of the name on.
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    if (extension.toUpper() != QStringLiteral(".XLS"))
+        throw platform::Error(QStringLiteral("Extensão de arquivo não suportada!"));
+
+    platform::DataSet *data = grid.DataSource;
+    const bool hasRows = data && data->Active();
+    QStringList captions;
+    std::vector<int> fields; // dataset column of each exported column; -1: not in the dataset
+    for (const platform::GridColumn &column : grid.Columns) {
+        if (!column.visible) continue;
+        platform::Field *field = hasRows ? data->FindField(column.field) : nullptr;
+        QString caption = column.caption;
+        if (caption.isEmpty() && field)
+            caption = field->DisplayLabel.isEmpty() ? field->FieldName() : field->DisplayLabel;
+        captions << caption;
+        fields.push_back(field ? field->Index() : -1);
+    }
+    platform::XlsWriter writer;
+    writer.addHeader(captions);
+    if (hasRows) {
+        for (int row = 0; row < data->RecordCount(); ++row) {
+            QVariantList values;
+            values.reserve(qsizetype(fields.size()));
+            for (int field : fields)
+                values << (field < 0 ? QVariant() : data->valueAt(row, field));
+            writer.addRow(values);
+        }
+    }
+    writer.save(path);
+    dialogs.messageBox(QStringLiteral("Exportação do grid concluída."), QStringLiteral(".:: Informação ::."),
+                       platform::MsgIcon::Information, platform::mbOK);
 }
 
 } // namespace session

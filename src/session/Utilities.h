@@ -3,6 +3,7 @@
 // query on the main connection. Names handed over by callers must be plain identifiers; values
 // are always bound.
 
+#include "platform/Components.h"
 #include "platform/Connection.h"
 
 #include <QDateTime>
@@ -34,6 +35,16 @@ void InsereClausulaIn(int chave, const QVariant &value);
 bool GravaLogAuditoria(const QString &form, const QString &action, const QString &observacao);
 // Every occurrence of pattern, left to right, replaced text not scanned again; case-sensitive.
 QString SubstituiTexto(const QString &text, const QString &pattern, const QString &replacement);
+
+// Every control below the container, at any depth: edits (plain and data-aware) become read-only
+// when `enabled` is false and editable when true; buttons, radio groups, combo boxes, check boxes
+// and date edits are enabled or disabled. The container itself and other controls stay as they are.
+void HabilitaControles(platform::Component &container, bool enabled);
+// Asks for a file name and writes the grid's visible columns (captions as the header row) and the
+// rows of its dataset as a classic Excel (.xls) workbook. Cancelling, or declining to replace an
+// existing file, does nothing; a name not ending in ".xls" raises "Extensão de arquivo não
+// suportada!".
+void ExportaGridExcel(platform::Grid &grid);
 
 // The main connection of the data module; raises when the module has no open connection.
 platform::Connection &mainConnection();
