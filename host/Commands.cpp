@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "ModuleLibrary.h"
 #include "Remessa.h"
+#include "RetornoImportar.h"
 #include "SimuladorBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
@@ -34,6 +35,8 @@ const char *usage =
     "                                             grava o arquivo de remessa com o gerador da conta\n"
     "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
     "                                             escreve o retorno que o banco daria à remessa\n"
+    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim]\n"
+    "                                             importa o arquivo de retorno num novo retorno da empresa\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
     "(por exemplo pg:host=/tmp/pg dbname=erp).";
@@ -158,6 +161,33 @@ int simularBanco(const Options &o) {
     return 0;
 }
 
+int retornoImportar(const Options &o) {
+    RetornoPedido pedido;
+    pedido.db = required(o, QStringLiteral("db"));
+    double valor = 0;
+    if (!platform::TryStrToFloat(required(o, QStringLiteral("empresa")), valor))
+        throw platform::Error(QStringLiteral("--empresa deve ser o código numérico da empresa"));
+    pedido.empresa = valor;
+    if (!platform::TryStrToFloat(required(o, QStringLiteral("banco")), valor))
+        throw platform::Error(QStringLiteral("--banco deve ser o código numérico do banco"));
+    pedido.banco = valor;
+    pedido.conta = required(o, QStringLiteral("conta"));
+    pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    pedido.sim = o.has(QStringLiteral("sim"));
+    const RetornoResultado r = importarRetorno(pedido);
+    out(QStringLiteral("Retorno: %1").arg(qint64(r.retorno)));
+    out(QStringLiteral("Linhas: %1  títulos localizados: %2  contas localizadas: %3  com observações: %4")
+            .arg(r.linhas)
+            .arg(r.titulos)
+            .arg(r.contas)
+            .arg(r.observacoes));
+    if (!r.concluido) {
+        err(QStringLiteral("erro: ") + r.falha);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &arguments) {
@@ -179,6 +209,10 @@ int run(const QStringList &arguments) {
             return simularBanco(
                 parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
                              QStringLiteral("liquidar"), QStringLiteral("data")}));
+        if (command == u"retorno" && !rest.isEmpty() && rest[0] == u"importar")
+            return retornoImportar(
+                parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),
+                                    QStringLiteral("conta"), QStringLiteral("arquivo")}));
         err(QStringLiteral("Comando desconhecido: ") + command);
         err(QString::fromUtf8(usage));
         return 2;

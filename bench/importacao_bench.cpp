@@ -1,0 +1,188 @@
+// Importing a large Bradesco return: a new return created on the list screen, the account chosen
+// and the file imported through the detail screen and the module's Bradesco importer, exactly as
+// `cobranca retorno importar` does it; every line is matched to its title and account, completed
+// and stored on its own.
+//
+//   bench_importacao [--linhas N] [--titulos N1,N2,...] [--pg "libpq keywords"]
+//
+// For each title count it makes a new demo database (SQLite in a temporary folder; on PostgreSQL a
+// database of its own, dropped afterwards), adds Bradesco titles until the bank has that many,
+// writes a return of N lines (half entries confirmed, half paid) over titles spread across the
+// portfolio, and times the import alone.
+
+#include "BenchData.h"
+#include "Database.h"
+#include "RetornoImportar.h"
+#include "erp/DemoData.h"
+#include "erp/Schema.h"
+#include "platform/Codec.h"
+#include "platform/Errors.h"
+#include "platform/Query.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct Figures {
+    int titulos = 0, linhas = 0, encontrados = 0;
+    double seconds = 0;
+};
+
+QString digits(const QString &text) {
+    QString out;
+    for (QChar ch : text)
+        if (ch.isDigit()) out += ch;
+    return out;
+}
+
+// A Bradesco CNAB 400 return over `linhas` titles of the bank, spread evenly over its portfolio.
+void escreveRetorno(platform::Connection &c, int linhas, const QString &path) {
+    platform::Query q(c, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE, "
+                                        "NUMERO_TITULO_BANCO, VALOR FROM ORBIS_FIN.TITULO_RECEBER "
+                                        "WHERE CODIGO_BANCO = 237 ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    q.Open();
+    if (q.IsEmpty()) throw platform::Error(QStringLiteral("Sem títulos do Bradesco."));
+    const int total = q.RecordCount();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw platform::IOError(QStringLiteral("Não foi possível gravar ") + path);
+    const auto write = [&f](QString record) {
+        record = record.leftJustified(400, u' ', true);
+        f.write(platform::BankFileCodec::configured().encode(record) + "\r\n");
+    };
+    write(QStringLiteral("02RETORNO01COBRANCA"));
+    const QString data = QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+    for (int i = 0; i < linhas; ++i) {
+        const int row = int(qint64(i) * total / linhas);
+        const auto value = [&](int col) { return q.valueAt(row, col); };
+        QString r(400, u' ');
+        const auto put = [&r](int pos, const QString &text) { r.replace(pos - 1, text.size(), text); };
+        const bool pago = i % 2 == 1;
+        put(1, QStringLiteral("1"));
+        put(38, QStringLiteral("%1%2")
+                    .arg(value(1).toLongLong(), 10, 10, QLatin1Char('0'))
+                    .arg(value(0).toLongLong(), 15, 10, QLatin1Char('0')));
+        put(71, digits(value(2).toString()).right(11).rightJustified(11, u'0'));
+        put(109, pago ? QStringLiteral("06") : QStringLiteral("02"));
+        put(111, data);
+        put(176, QStringLiteral("0000000000160"));
+        put(254, QStringLiteral("%1").arg(pago ? qint64(value(3).toDouble() * 100 + 0.5) : 0, 13, 10,
+                                          QLatin1Char('0')));
+        put(296, data);
+        put(319, pago ? QStringLiteral("00") : QStringLiteral("00"));
+        put(395, QStringLiteral("%1").arg(i + 2, 6, 10, QLatin1Char('0')));
+        write(r);
+    }
+    write(QStringLiteral("9"));
+}
+
+Figures measure(const QString &db, int titulos, int linhas, const QString &folder) {
+    if (!db.startsWith(QStringLiteral("pg:"))) QDir().mkpath(db);
+    QString numeroConta;
+    {
+        auto connection = host::openDatabase(db, true);
+        {
+            platform::Transaction t(*connection);
+            erp::createSchema(*connection);
+            erp::loadDemoData(*connection);
+            t.commit();
+        }
+        bench::titulosAte(*connection, 237, titulos);
+        escreveRetorno(*connection, linhas, QDir(folder).filePath(QStringLiteral("CB0101B1.RET")));
+        platform::Query conta(*connection,
+                              QStringLiteral("SELECT NUMERO_CONTA FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
+                                             "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco'"));
+        conta.Open();
+        numeroConta = conta.Fields(0).AsString();
+        // The database user the module connects as may work for company 1.
+        const QString usuario = connection->dialect().currentUser();
+        platform::Query grant(
+            *connection,
+            QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) SELECT "
+                           "%1, 1 WHERE NOT EXISTS (SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS "
+                           "WHERE USUARIO = %1 AND CODIGO_EMPRESA = 1)")
+                .arg(usuario));
+        grant.ExecSQL();
+    }
+    host::RetornoPedido pedido;
+    pedido.db = db;
+    pedido.empresa = 1;
+    pedido.banco = 237;
+    pedido.conta = numeroConta;
+    pedido.arquivo = QDir(folder).filePath(QStringLiteral("CB0101B1.RET"));
+    QElapsedTimer timer;
+    timer.start();
+    const host::RetornoResultado r = host::importarRetorno(pedido);
+    Figures f;
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    if (!r.concluido) throw platform::Error(QStringLiteral("Importação não concluída: ") + r.falha);
+    f.titulos = titulos;
+    f.linhas = r.linhas;
+    f.encontrados = r.titulos;
+    return f;
+}
+
+void adminStatement(const QString &server, const QString &sql) {
+    platform::ConnectionParams params;
+    params.driver = platform::DialectKind::PostgreSQL;
+    params.server = server;
+    platform::Connection admin(QStringLiteral("bench-admin"));
+    admin.setParams(params);
+    admin.open();
+    admin.execute(sql);
+}
+
+void report(const char *database, const Figures &f) {
+    std::printf("%-10s %7d títulos  %6d linhas (%6d com título)  %8.3f s  %8.0f linhas/s  %7.1f µs/linha\n",
+                database, f.titulos, f.linhas, f.encontrados, f.seconds, f.linhas / f.seconds,
+                f.seconds * 1e6 / f.linhas);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    int linhas = 20000;
+    QList<int> titulos = {20000, 200000};
+    QString pg;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--linhas") linhas = args[i + 1].toInt();
+        if (args[i] == u"--pg") pg = args[i + 1];
+        if (args[i] == u"--titulos") {
+            titulos.clear();
+            for (const QString &n : args[i + 1].split(u','))
+                titulos << n.toInt();
+        }
+    }
+    try {
+        for (int n : titulos) {
+            QTemporaryDir dir;
+            report("SQLite",
+                   measure(QDir(dir.path()).filePath(QStringLiteral("erp")), n, linhas, dir.path()));
+            if (pg.isEmpty()) continue;
+            const QString name = QStringLiteral("cobranca_bench_%1").arg(QCoreApplication::applicationPid());
+            adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
+            try {
+                report("PostgreSQL", measure(QStringLiteral("pg:") + pg + QStringLiteral(" dbname=") + name,
+                                             n, linhas, dir.path()));
+            } catch (...) {
+                adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                       QStringLiteral(" WITH (FORCE)"));
+                throw;
+            }
+            adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                   QStringLiteral(" WITH (FORCE)"));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "erro: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// `cobranca retorno importar`: a bank return file read into a new return of the ERP database the
+// way a person does it on the return screens: "Novo" on the list screen for the company and bank,
+// the account typed on the detail screen, "Importar Arquivo" with the file chosen.
+
+#include <QString>
+
+namespace host {
+
+struct RetornoPedido {
+    QString db; // the ERP database (--db argument)
+    double empresa = 0;
+    double banco = 0;
+    QString conta;    // account number as the ERP stores it
+    QString arquivo;  // the return file
+    bool sim = false; // questions answered Yes (else No)
+};
+
+struct RetornoResultado {
+    bool concluido = false; // the import ended with its completion message
+    double retorno = 0;     // key of the return created
+    int linhas = 0, titulos = 0, contas = 0, observacoes = 0;
+    QString falha; // why it did not complete
+};
+
+// Raises platform::Error for what stops it before the screens (database, company, bank, file).
+RetornoResultado importarRetorno(const RetornoPedido &pedido);
+
+} // namespace host

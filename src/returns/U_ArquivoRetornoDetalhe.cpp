@@ -1,0 +1,1069 @@
+#include "returns/U_ArquivoRetornoDetalhe.h"
+
+#include "erp/Routines.h"
+#include "importers/Importers.h"
+#include "platform/Errors.h"
+#include "platform/Values.h"
+#include "returns/U_ArquivoRetorno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace returns {
+
+using namespace platform;
+using importers::TtipoMensagem;
+
+std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory() {
+    static std::function<std::unique_ptr<LeitorRetornoWebService>()> factory;
+    return factory;
+}
+
+namespace {
+
+const QString SEQUENCIAL_RETORNO = QStringLiteral("SEQUENCIAL_RETORNO"),
+              SEQUENCIAL_CONTA_CORRENTE = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
+              NUMERO_CONTA = QStringLiteral("NUMERO_CONTA"),
+              CODIGO_EMPRESA = QStringLiteral("CODIGO_EMPRESA"),
+              SEQUENCIAL_TITULO_RECEBER = QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+              LINHA = QStringLiteral("LINHA");
+
+const QString kMsgNaoImportou = QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
+const QString kMsgConcluido = QStringLiteral("Processo de Importação de títulos do Arquivo concluído!");
+
+// Active accounts of the bank for the company or its branches; number and key narrow them when
+// given. QTDE counts the accounts the number alone matches.
+const QString kContasFiltro =
+    QStringLiteral("FROM ORBIS_FIN.CONTA_CORRENTE %1 JOIN ORBIS_FIN.AGENCIA %2 ON %2.SEQUENCIAL_AGENCIA = "
+                   "%1.SEQUENCIAL_AGENCIA "
+                   "JOIN ORBIS_FIS.EMPRESA %3 ON %3.CODIGO_EMPRESA = %1.CODIGO_EMPRESA "
+                   "WHERE %1.ATIVA = 'S' AND %2.CODIGO_BANCO = :BANCO "
+                   "AND (%1.CODIGO_EMPRESA = :EMPRESA OR %3.CODIGO_EMPRESA_MATRIZ = :EMPRESA) "
+                   "AND (:QUALQUER_NUMERO = 1 OR %1.NUMERO_CONTA = :NUMERO)");
+
+bool vazio(const Field &f) {
+    return f.IsNull() || f.AsString().trimmed().isEmpty();
+}
+
+// Runs a statement, or shows nothing: used by the clean-ups of the screen's own rows.
+void executa(Connection &c, const QString &sql, double retorno) {
+    Query q(c, sql);
+    q.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retorno);
+    q.ExecSQL();
+}
+
+} // namespace
+
+TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
+    : TCF_DetailGrid7(QStringLiteral("F_ArquivoRetornoDetalhe")), qryBanco(connection),
+      qryContaCorrente(connection), qryRetorno(connection),
+      dspRetorno(qryRetorno, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO")), qryLog(connection),
+      dspLog(qryLog, QStringLiteral("ORBIS_FIN.LOG_RETORNO")), qryErros(connection),
+      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), matching(connection), c_(connection) {
+    setCaption(QStringLiteral("Importação do Arquivo Retorno"));
+    rgLayout.setParent(this);
+    rgLayout.setCaption(QStringLiteral("Layout do Arquivo"));
+    rgLayout.Items = {QStringLiteral("CNAB240 Febraban"), QStringLiteral("CNAB 400"),
+                      QStringLiteral("CNAB 444"), QStringLiteral("CNAB240 Autbank")};
+    ProgressaoImportacao.setParent(this);
+    ProgressaoImportacao.setVisible(false);
+    lblContaCorrente.setCaption(QStringLiteral("Conta Corrente"));
+    B_ImportarArquivo.setCaption(QStringLiteral("Importar Arquivo"));
+    B_ProcessarRetorno.setCaption(QStringLiteral("Processar Retorno"));
+    B_Excluir.setCaption(QStringLiteral("&Excluir"));
+    B_Detalhes.setCaption(QStringLiteral("&Detalhes"));
+    B_Corrige.setCaption(QStringLiteral("&Corrige"));
+    B_Exportar.setCaption(QStringLiteral("Exportar"));
+    btnSelecionarTodos.setCaption(QStringLiteral("Selecionar Todos"));
+    btnDesmarcarTodos.setCaption(QStringLiteral("Desmarcar Todos"));
+    btnInverterSelecao.setCaption(QStringLiteral("Inverter Seleção"));
+    edtPesquisaTitulo.setVisible(false);
+    edtPesquisaContaLinha.setVisible(false);
+
+    B_ImportarArquivo.OnClick = [this] { B_ImportarArquivoClick(); };
+    B_ProcessarRetorno.OnClick = [this] { B_ProcessarRetornoClick(); };
+    DBEContaCorrente.OnExit = [this] { DBEContaCorrenteExit(); };
+    DBEContaCorrente.OnKeyDown = [this](int &key) {
+        if (key == 0x01000032) { // F3 opens the account lookup
+            key = 0;
+            sgPesquisaConta.Click();
+        }
+    };
+
+    qryBanco.setSQL(QStringLiteral(
+        "SELECT b.CODIGO_BANCO, b.NOME, b.RETORNO_COBRANCA_ELETRONICA, b.PREFIXO_RETORNO, "
+        "b.EXTENSAO_RETORNO, "
+        "TRIM(REPLACE(COALESCE(b.PREFIXO_RETORNO, ''), '.', '')) AS PREFIXO_RETORNO_SEM_PONTO, "
+        "COALESCE((SELECT MAX(cc.UTILIZA_COBREBEMX) FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA "
+        "a "
+        "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE a.CODIGO_BANCO = b.CODIGO_BANCO), 0) AS "
+        "UTILIZA_COBREBEMX, "
+        "CASE WHEN EXISTS (SELECT 1 FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+        "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE a.CODIGO_BANCO = b.CODIGO_BANCO "
+        "AND TRIM(COALESCE(cc.RETORNO_COBRANCA_ELETRONICA, '')) <> '') THEN 1 ELSE 0 END AS "
+        "RETORNO_COBRANCA_CONTA, "
+        "(SELECT COUNT(*) FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+        "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE a.CODIGO_BANCO = b.CODIGO_BANCO "
+        "AND cc.LAYOUT_REMESSA = 0) AS POSSUI_CNAB240 "
+        "FROM ORBIS_FIN.BANCO b WHERE b.CODIGO_BANCO = :CODIGO_BANCO"));
+    qryContaCorrente.setSQL(
+        QStringLiteral(
+            "SELECT cc.SEQUENCIAL_CONTA_CORRENTE, cc.NUMERO_CONTA, cc.DIGITO, cc.NOME, cc.LAYOUT_RETORNO, "
+            "cc.TIPO_REMESSA, cc.UTILIZA_COBREBEMX, ag.CODIGO_AGENCIA, ag.DIGITO AS DIGITO_AGENCIA, "
+            "(SELECT COUNT(*) ") +
+        kContasFiltro.arg(QStringLiteral("c2"), QStringLiteral("a2"), QStringLiteral("e2")) +
+        QStringLiteral(") AS QTDE ") +
+        kContasFiltro.arg(QStringLiteral("cc"), QStringLiteral("ag"), QStringLiteral("em")) +
+        QStringLiteral(" AND (:CHAVE <= 0 OR cc.SEQUENCIAL_CONTA_CORRENTE = :CHAVE) "
+                       "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
+    qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(0);
+
+    qryRetorno.setSQL(QStringLiteral(
+        "SELECT a.*, cc.NOME, CASE a.SITUACAO WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado' ELSE '' END AS "
+        "DESC_SITUACAO, cc.LAYOUT_REMESSA, cc.LAYOUT_RETORNO, t.DATA_BAIXA AS DATA_BAIXA_TITULO "
+        "FROM ORBIS_FIN.ARQUIVO_RETORNO a "
+        "LEFT JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_CONTA_CORRENTE = a.SEQUENCIAL_CONTA_CORRENTE "
+        "LEFT JOIN ORBIS_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = a.SEQUENCIAL_TITULO_RECEBER "
+        "WHERE a.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY a.LINHA, a.ID_ARQUIVO_RETORNO"));
+    dspRetorno.keyFields = {QStringLiteral("ID_ARQUIVO_RETORNO")};
+    cdsRetorno.Name = QStringLiteral("cdsRetorno");
+    cdsRetorno.setProvider(&dspRetorno);
+    cdsRetorno.AfterOpen = [](DataSet &ds) {
+        SetFlagKey(ds, {QStringLiteral("ID_ARQUIVO_RETORNO")});
+        // Processing alone sets these; the joined ones are not columns of the line table.
+        for (const char *f : {"NOME", "DESC_SITUACAO", "SITUACAO", "REJEITADO", "LAYOUT_REMESSA",
+                              "LAYOUT_RETORNO", "DATA_BAIXA_TITULO"})
+            if (Field *field = ds.FindField(QString::fromLatin1(f))) field->ProviderFlags = 0;
+    };
+    cdsRetorno.AfterInsert = [this](DataSet &) { cdsRetornoAfterInsert(); };
+    cdsRetorno.BeforePost = [this](DataSet &) { cdsRetornoBeforePost(); };
+    cdsRetorno.AfterPost = [this](DataSet &) { cdsRetornoAfterPost(); };
+    cdsRetorno.AfterDelete = [this](DataSet &) { cdsRetornoAfterDelete(); };
+    cxGridRetorno.DataSource = &cdsRetorno;
+
+    qryLog.setSQL(
+        QStringLiteral("SELECT * FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO "
+                       "ORDER BY ID_LOG_RETORNO"));
+    dspLog.keyFields = {QStringLiteral("ID_LOG_RETORNO")};
+    cdsLog.Name = QStringLiteral("cdsLog");
+    cdsLog.setProvider(&dspLog);
+    cdsLog.AfterOpen = [](DataSet &ds) { SetFlagKey(ds, {QStringLiteral("ID_LOG_RETORNO")}); };
+    cdsLog.AfterInsert = [this](DataSet &) { cdsLogAfterInsert(); };
+    cdsLog.AfterPost = [this](DataSet &) { cdsLogAfterPost(); };
+
+    qryErros.setSQL(
+        QStringLiteral("SELECT e.* FROM ORBIS_FIN.LOG_RETORNO_ERRO e JOIN ORBIS_FIN.LOG_RETORNO l "
+                       "ON l.ID_LOG_RETORNO = e.ID_LOG_RETORNO WHERE l.SEQUENCIAL_RETORNO = "
+                       ":SEQUENCIAL_RETORNO ORDER BY e.ID_LOG_RETORNO, e.LINHA"));
+    dspErros.keyFields = {QStringLiteral("ID_LOG_RETORNO_ERRO")};
+    cdsErros.Name = QStringLiteral("cdsErros");
+    cdsErros.setProvider(&dspErros);
+
+    // The account lookup: active accounts of the bank for the company or its branches.
+    ui::TKestrela &conta = sgPesquisaConta.KestrelaOptions();
+    conta.Connection = &connection;
+    conta.setSQL({QStringLiteral("SELECT cc.NUMERO_CONTA \"N° Conta\", cc.NOME \"Descrição Conta\", "
+                                 "cc.SEQUENCIAL_CONTA_CORRENTE \"Chave Conta Corrente\" "
+                                 "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+                                 "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                                 "JOIN ORBIS_FIS.EMPRESA e ON e.CODIGO_EMPRESA = cc.CODIGO_EMPRESA"),
+                  QStringLiteral("WHERE cc.ATIVA = 'S' AND a.CODIGO_BANCO = :BANCO AND "
+                                 "(cc.CODIGO_EMPRESA = :EMPRESA OR e.CODIGO_EMPRESA_MATRIZ = :EMPRESA)"),
+                  QStringLiteral("ORDER BY cc.NUMERO_CONTA")});
+    conta.Result = 1;
+    conta.ResultDesc = 2;
+    conta.Description = &lblNomeConta;
+    sgPesquisaConta.OnParam = [this](ui::TsgPesquisa &p) {
+        for (ui::TKestrelaParam &param : p.KestrelaOptions().Params) {
+            if (param.Name.compare(QStringLiteral("BANCO"), Qt::CaseInsensitive) == 0)
+                param.setAsFloat(codigo_banco);
+            if (param.Name.compare(QStringLiteral("EMPRESA"), Qt::CaseInsensitive) == 0)
+                param.setAsFloat(empresaSelecionada());
+        }
+    };
+    sgPesquisaConta.OnClick = [this] { DBEContaCorrente.Exit(); };
+
+    // The corrections' lookups.
+    ui::TKestrela &titulo = sgPesquisaTitulo.KestrelaOptions();
+    titulo.Connection = &connection;
+    titulo.setSQL(
+        {QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER \"Chave Título\", t.NUMERO_TITULO \"N° Titulo\", "
+                        "t.VALOR \"Valor\", c.RAZAO_SOCIAL \"Razão Social Cliente\", "
+                        "c.NOME_FANTASIA \"Nome Fantasia Cliente\" "
+                        "FROM ORBIS_FIN.TITULO_RECEBER t "
+                        "JOIN ORBIS_FIN.CLIENTE c ON c.CODIGO_CLIENTE = t.CODIGO_CLIENTE"),
+         QStringLiteral("WHERE t.CODIGO_BANCO = :BANCO ORDER BY t.SEQUENCIAL_TITULO_RECEBER")});
+    titulo.Result = 1;
+    titulo.ResultDesc = 2;
+    titulo.setReturn(&edtPesquisaTitulo);
+    ui::TKestrela &contaLinha = sgPesquisaContaLinha.KestrelaOptions();
+    contaLinha.Connection = &connection;
+    contaLinha.setSQL(
+        {QStringLiteral(
+             "SELECT cc.NUMERO_CONTA \"N° Conta\", cc.DIGITO \"Digito Conta\", cc.NOME \"Descrição Conta\", "
+             "a.CODIGO_AGENCIA \"N° Agencia\", a.DIGITO \"Digito Agência\", "
+             "cc.SEQUENCIAL_CONTA_CORRENTE \"Chave Conta Corrente\" "
+             "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+             "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA"),
+         QStringLiteral(
+             "WHERE cc.ATIVA = 'S' AND a.CODIGO_BANCO = :BANCO ORDER BY a.CODIGO_AGENCIA, cc.NUMERO_CONTA")});
+    contaLinha.Result = 6;
+    contaLinha.ResultDesc = 3;
+    contaLinha.setReturn(&edtPesquisaContaLinha);
+    const auto bancoDaLinha = [this](ui::TsgPesquisa &p) {
+        for (ui::TKestrelaParam &param : p.KestrelaOptions().Params)
+            param.setAsFloat(codigo_banco);
+    };
+    sgPesquisaTitulo.OnParam = bancoDaLinha;
+    sgPesquisaContaLinha.OnParam = bancoDaLinha;
+}
+
+TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() {
+    for (ClientDataSet *ds : {&cdsRetorno, &cdsLog, &cdsErros}) {
+        ds->AfterOpen = nullptr;
+        ds->AfterPost = nullptr;
+        ds->AfterDelete = nullptr;
+        ds->Close();
+    }
+}
+
+// ------------------------------------------------------------------------------ the return header
+
+TF_ArquivoRetorno &TF_ArquivoRetornoDetalhe::lista() const {
+    if (!F_ArquivoRetorno) throw Error(QStringLiteral("A tela de arquivos de retorno não está aberta."));
+    return *F_ArquivoRetorno;
+}
+
+ClientDataSet &TF_ArquivoRetornoDetalhe::cabecalho() const {
+    return lista().Main_CDS;
+}
+
+double TF_ArquivoRetornoDetalhe::retornoAtual() const {
+    return cabecalho().FieldByName(SEQUENCIAL_RETORNO).AsFloat();
+}
+
+double TF_ArquivoRetornoDetalhe::empresaSelecionada() const {
+    return lista().EmpresaSelecionada();
+}
+
+bool TF_ArquivoRetornoDetalhe::retornoProcessado() const {
+    return cabecalho().FieldByName(QStringLiteral("PROCESSADO")).AsFloat() != 0;
+}
+
+bool TF_ArquivoRetornoDetalhe::retornoExcluido() const {
+    return cabecalho().FieldByName(QStringLiteral("EXCLUIDO")).AsFloat() != 0;
+}
+
+void TF_ArquivoRetornoDetalhe::gravaCabecalho() {
+    ClientDataSet &h = cabecalho();
+    if (h.State() == DataSetState::Edit || h.State() == DataSetState::Insert) h.Post();
+    h.ApplyUpdates();
+    h.Edit();
+}
+
+// ------------------------------------------------------------------------------ opening
+
+void TF_ArquivoRetornoDetalhe::abreBanco() {
+    qryBanco.Close();
+    qryBanco.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(codigo_banco);
+    qryBanco.Open();
+}
+
+void TF_ArquivoRetornoDetalhe::abreLinhas() {
+    cdsRetorno.Close();
+    qryRetorno.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    cdsRetorno.Open();
+}
+
+void TF_ArquivoRetornoDetalhe::FormShow() {
+    ClientDataSet &h = cabecalho();
+    codigo_banco = h.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
+    processou = false;
+    utiliza_cobrebemx = 0;
+    contaAberta_ = false;
+    ImportacaoConcluida = false;
+    abreBanco();
+
+    const bool porConta = qryBanco.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsFloat() != 0 ||
+                          qryBanco.FieldByName(QStringLiteral("RETORNO_COBRANCA_CONTA")).AsFloat() != 0;
+    lblContaCorrente.setVisible(porConta);
+    pnlContaCorrente.setVisible(porConta ||
+                                qryBanco.FieldByName(QStringLiteral("POSSUI_CNAB240")).AsFloat() != 0);
+    pnlTopoHeight = 109;
+
+    abreLinhas();
+    if (h.State() == DataSetState::Browse) h.Edit();
+    h.FieldByName(SEQUENCIAL_CONTA_CORRENTE)
+        .setValue(cdsRetorno.IsEmpty() ? QVariant()
+                                       : cdsRetorno.FieldByName(SEQUENCIAL_CONTA_CORRENTE).Value());
+    const QString plug = h.FieldByName(QStringLiteral("SITUACAO_PLUGBOLETO")).AsString().trimmed();
+    lblSituacaoWebService.setCaption(plug.isEmpty() ? QString()
+                                     : plug.compare(QStringLiteral("PROCESSADO"), Qt::CaseInsensitive) == 0
+                                         ? QStringLiteral("Processado")
+                                         : QStringLiteral("Em Processamento"));
+    if (!cdsRetorno.IsEmpty()) {
+        cdsRetorno.First();
+        rgLayout.setItemIndex(int(cdsRetorno.FieldByName(QStringLiteral("LAYOUT_RETORNO")).AsInteger()));
+        lblNomeConta.setCaption(cdsRetorno.FieldByName(QStringLiteral("NOME")).AsString());
+    }
+
+    cdsLog.Close();
+    qryLog.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    cdsLog.Open();
+    cdsErros.Close();
+    qryErros.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    cdsErros.Open();
+
+    lista().DiretorioRetorno = lista().PegarDiretorioRetorno(empresaSelecionada());
+
+    const bool editavel = !retornoProcessado() && !retornoExcluido();
+    for (Component *c :
+         {static_cast<Component *>(&rgLayout), static_cast<Component *>(&B_ImportarArquivo),
+          static_cast<Component *>(&B_Grava), static_cast<Component *>(&btnSelecionarTodos),
+          static_cast<Component *>(&btnDesmarcarTodos), static_cast<Component *>(&btnInverterSelecao)})
+        c->setEnabled(editavel);
+    GradeEditavel = editavel;
+    atualizaBotoes();
+    if (!editavel) {
+        B_Sair.setEnabled(true);
+        B_Exportar.setEnabled(true);
+        if (cdsRetorno.IsEmpty())
+            dialogs().messageBox(
+                QStringLiteral("Esse Retorno não possui Histórico de Importação de Arquivo! "),
+                QStringLiteral(".:: Informação ::."), MsgIcon::Information, mbOK);
+    }
+
+    DBEContaCorrente.DataSource = &h;
+    DBEContaCorrente.DataField = NUMERO_CONTA;
+    DBEContaCorrente.LoadFromField();
+    if (vazio(h.FieldByName(NUMERO_CONTA))) {
+        DBEContaCorrente.setEnabled(editavel);
+        sgPesquisaConta.setEnabled(editavel);
+        escolhePainel(QString());
+    } else {
+        DBEContaCorrenteExit();
+        DBEContaCorrente.setEnabled(false);
+        sgPesquisaConta.setEnabled(false);
+    }
+}
+
+void TF_ArquivoRetornoDetalhe::escolhePainel(const QString &tipoRemessa) {
+    const bool webService = tipoRemessa == u"PM" || tipoRemessa == u"PA";
+    pnlWebService.setVisible(webService);
+    pnlGrade.setVisible(!webService);
+    for (Button *b : {&btnSelecionarTodos, &btnDesmarcarTodos, &btnInverterSelecao})
+        b->setVisible(!webService);
+}
+
+void TF_ArquivoRetornoDetalhe::atualizaBotoes() {
+    const bool semLinhas = !cdsRetorno.Active() || cdsRetorno.IsEmpty();
+    const bool editavel = !retornoProcessado() && !retornoExcluido();
+    DBEContaCorrente.setEnabled(editavel && semLinhas);
+    sgPesquisaConta.setEnabled(editavel && semLinhas);
+    B_Detalhes.setEnabled(!semLinhas);
+    B_Excluir.setEnabled(!semLinhas && editavel);
+    B_ProcessarRetorno.setEnabled(!semLinhas && editavel);
+    // The Itaú correction: a title the bank says it does not have.
+    bool corrige = false;
+    if (!semLinhas && codigo_banco == 341 && !retornoProcessado())
+        corrige = cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat() == 16 &&
+                  cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString().left(32) ==
+                      QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA");
+    B_Corrige.setEnabled(corrige);
+}
+
+// ------------------------------------------------------------------------------ the account
+
+double TF_ArquivoRetornoDetalhe::resolveChaveConta(const QString &numero, int &quantas) {
+    Query q(c_, QStringLiteral(
+                    "SELECT cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE cc "
+                    "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                    "WHERE cc.NUMERO_CONTA = :NUMERO AND (:EMPRESA = 0 OR cc.CODIGO_EMPRESA = :EMPRESA) "
+                    "AND (:BANCO = 0 OR a.CODIGO_BANCO = :BANCO)"));
+    q.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresaSelecionada());
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
+    q.Open();
+    quantas = q.RecordCount();
+    return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();
+}
+
+void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
+    ClientDataSet &h = cabecalho();
+    const QString numero = h.FieldByName(NUMERO_CONTA).AsString().trimmed();
+    if (numero.isEmpty() || StrToFloatDef(numero, -1) == 0) return;
+
+    int quantas = 0;
+    const double chave = resolveChaveConta(numero, quantas);
+    if (quantas == 0) {
+        dialogs().messageBox(QStringLiteral("Não existe uma conta com esse número, por favor, verifique!"),
+                             QStringLiteral("Atenção"), MsgIcon::Error, mbOK);
+        return;
+    }
+    if (quantas > 1) {
+        dialogs().messageBox(
+            QStringLiteral("Existe mais de uma conta com esse número, por favor, use a pesquisa."),
+            QStringLiteral("Atenção"), MsgIcon::Warning, mbOK);
+        return;
+    }
+
+    qryContaCorrente.Close();
+    qryContaCorrente.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
+    qryContaCorrente.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresaSelecionada());
+    qryContaCorrente.ParamByName(QStringLiteral("QUALQUER_NUMERO")).setAsInteger(0);
+    qryContaCorrente.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
+    qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    qryContaCorrente.Open();
+    contaAberta_ = true;
+    if (h.State() == DataSetState::Browse) h.Edit();
+    if (qryContaCorrente.IsEmpty()) {
+        ExibeMensagem(QStringLiteral("Conta Corrente não encontrada! "), TtipoMensagem::erro);
+        h.FieldByName(NUMERO_CONTA).Clear();
+        h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).Clear();
+        DBEContaCorrente.LoadFromField();
+        lblNomeConta.setCaption(QString());
+        SetSequencialContaCorrente(0);
+        utiliza_cobrebemx = 0;
+        return;
+    }
+    SetSequencialContaCorrente(qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat());
+    lblNomeConta.setCaption(qryContaCorrente.FieldByName(QStringLiteral("NOME")).AsString());
+    if (qryContaCorrente.FieldByName(QStringLiteral("QTDE")).AsFloat() > 1) {
+        h.FieldByName(NUMERO_CONTA).Clear();
+        DBEContaCorrente.LoadFromField();
+        DBEContaCorrente.SetFocus();
+        ExibeMensagem(QStringLiteral("Existem várias contas correntes com o número informado.\r"
+                                     "Informe a conta corrente desejada clicando no botão de Pesquisa!"),
+                      TtipoMensagem::alerta);
+        return;
+    }
+    rgLayout.setItemIndex(int(qryContaCorrente.FieldByName(QStringLiteral("LAYOUT_RETORNO")).AsInteger()));
+    rgLayout.setEnabled(false);
+    if (FSequencialContaCorrente != 0) {
+        h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).setAsFloat(FSequencialContaCorrente);
+        gravaCabecalho();
+    }
+    utiliza_cobrebemx =
+        qryContaCorrente.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1 ? 1 : 0;
+    escolhePainel(qryContaCorrente.FieldByName(QStringLiteral("TIPO_REMESSA")).AsString().trimmed());
+}
+
+QString TF_ArquivoRetornoDetalhe::tipoRemessaDaConta() {
+    ClientDataSet &h = cabecalho();
+    double chave = h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
+    if (chave == 0) {
+        int quantas = 0;
+        chave = resolveChaveConta(h.FieldByName(NUMERO_CONTA).AsString().trimmed(), quantas);
+    }
+    Query q(c_, QStringLiteral(
+                    "SELECT TIPO_REMESSA FROM ORBIS_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = "
+                    ":CHAVE"));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+}
+
+// ------------------------------------------------------------------------------ import
+
+void TF_ArquivoRetornoDetalhe::excluiLinhas() {
+    executa(c_,
+            QStringLiteral(
+                "DELETE FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO"),
+            retornoAtual());
+    abreLinhas();
+}
+
+void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
+    ImportacaoConcluida = false;
+    ClientDataSet &h = cabecalho();
+    if (vazio(h.FieldByName(NUMERO_CONTA))) {
+        ExibeMensagem(QStringLiteral("Cota Corrente não informada! Por favor, verifique! "),
+                      TtipoMensagem::erro);
+        return;
+    }
+    gravaCabecalho();
+    processou = false;
+
+    const QString tipoRemessa = tipoRemessaDaConta();
+    if (tipoRemessa == u"PM" || tipoRemessa == u"PA") {
+        importaWebService();
+        return;
+    }
+    if (!cdsRetorno.IsEmpty() &&
+        !ExibeMensagem(QStringLiteral("Deseja realmente sobrepor os registros já carregados?\r\r"
+                                      "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!"),
+                       TtipoMensagem::confirmacao))
+        return;
+
+    ProgressaoImportacao.setVisible(true);
+    struct EscondeProgresso {
+        ProgressBar &bar;
+        ~EscondeProgresso() { bar.setVisible(false); }
+    } esconde{ProgressaoImportacao};
+
+    FileDialogRequest pedido;
+    pedido.title = QStringLiteral("Arquivo de Retorno");
+    pedido.folder = lista().DiretorioRetorno;
+    const std::optional<QString> escolhido = dialogs().openFile(pedido);
+    if (!escolhido || escolhido->isEmpty()) return;
+
+    ArquivoImportado = *escolhido;
+    lista().SetarDiretorioRetorno(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
+    const double chaveConta = h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
+    if (!contaAberta_ && chaveConta != 0) {
+        // The header's own account (not the first account of the bank) decides how it is read.
+        qryContaCorrente.Close();
+        qryContaCorrente.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
+        qryContaCorrente.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresaSelecionada());
+        qryContaCorrente.ParamByName(QStringLiteral("QUALQUER_NUMERO")).setAsInteger(1);
+        qryContaCorrente.ParamByName(QStringLiteral("NUMERO")).setAsString(QStringLiteral("0"));
+        qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chaveConta);
+        qryContaCorrente.Open();
+        contaAberta_ = true;
+        utiliza_cobrebemx =
+            !qryContaCorrente.IsEmpty() &&
+                    qryContaCorrente.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1
+                ? 1
+                : 0;
+    }
+
+    excluiLinhas();
+    matching.reset();
+    if (utiliza_cobrebemx == 1)
+        importaComponente();
+    else if (!chamaImportador())
+        return;
+
+    atualizaBotoes();
+    if (B_ProcessarRetorno.Enabled() &&
+        ExibeMensagem(QStringLiteral("Deseja processar o retorno?"), TtipoMensagem::confirmacao))
+        B_ProcessarRetornoClick();
+}
+
+bool TF_ArquivoRetornoDetalhe::chamaImportador() {
+    QString nome;
+    if (qryBanco.FieldByName(QStringLiteral("RETORNO_COBRANCA_CONTA")).AsFloat() != 0) {
+        const QString numero = cabecalho().FieldByName(NUMERO_CONTA).AsString().trimmed();
+        if (numero.isEmpty()) {
+            ExibeMensagem(QStringLiteral("Por favor Informe uma Conta Corrente! "), TtipoMensagem::alerta);
+            return false;
+        }
+        nome = BuscaRetornoCobrancaConta(codigo_banco, numero, SeqConta);
+    } else {
+        nome = qryBanco.FieldByName(QStringLiteral("RETORNO_COBRANCA_ELETRONICA")).AsString();
+    }
+    const importers::ImportadorRetorno importador = importers::findImporter(nome.trimmed());
+    if (!importador) {
+        ExibeMensagem(kMsgNaoImportou, TtipoMensagem::erro);
+        return false;
+    }
+    dialogs().processMessages();
+    importers::ImportTarget *tela = this;
+    importador(&tela);
+    concluiImportacao();
+    return true;
+}
+
+void TF_ArquivoRetornoDetalhe::importaComponente() {
+    if (!NomeArquivoPadraoBanco(StrToFloatDef(lista().nedtCodBanco.Text().trimmed(), 0), ArquivoImportado)) {
+        ExibeMensagem(
+            QStringLiteral("Nome do arquivo fora do padrão para o ") + lista().lblBanco.Caption() +
+                QStringLiteral(".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco."),
+            TtipoMensagem::alerta);
+        Abort();
+    }
+    std::unique_ptr<BillingComponent> componente = createBillingComponent();
+    const auto texto = [this](const char *campo) {
+        return qryContaCorrente.Active() && !qryContaCorrente.IsEmpty()
+                   ? qryContaCorrente.FieldByName(QString::fromLatin1(campo)).AsString().trimmed()
+                   : QString();
+    };
+    componente->CodigoAgencia = texto("CODIGO_AGENCIA") + u'-' + texto("DIGITO_AGENCIA");
+    componente->NumeroContaCorrente = texto("NUMERO_CONTA") + u'-' + texto("DIGITO");
+    componente->DiretorioArquivoRetorno = lista().DiretorioRetorno;
+    componente->ArquivoRetorno = QFileInfo(ArquivoImportado).fileName();
+    if (rgLayout.ItemIndex() == 0)
+        componente->LayoutRetorno =
+            codigo_banco == 104 ? QStringLiteral("SIGCB240") : QStringLiteral("FEBRABAN240");
+    else if (rgLayout.ItemIndex() == 1)
+        componente->LayoutRetorno = QStringLiteral("CNAB400");
+    componente->OcorrenciasCobranca.clear();
+    componente->CarregaArquivosRetorno();
+
+    const double contaAberta = qryContaCorrente.Active() && !qryContaCorrente.IsEmpty()
+                                   ? qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat()
+                                   : 0;
+    double caucionada = 0;
+    int posicao = 0;
+    for (const OcorrenciaCobranca &o : componente->OcorrenciasCobranca) {
+        ++posicao;
+        try {
+            cdsRetorno.Append();
+            const auto campo = [this](const char *nome) -> Field & {
+                return cdsRetorno.FieldByName(QString::fromLatin1(nome));
+            };
+            campo("CODIGO_EMPRESA_BANCO").Clear();
+            const QString controle = o.NumeroControleParticipante;
+            campo("SEU_NUMERO").setAsString(controle.trimmed());
+            const double chaveTitulo =
+                StrToFloatDef((codigo_banco == 104 ? controle.left(11) : controle.mid(10, 15)).trimmed(), 0);
+            double chaveConta =
+                codigo_banco == 104 ? contaAberta : StrToFloatDef(controle.left(10).trimmed(), 0);
+            double original = 0;
+            LocalizaChaveConta(codigo_banco, 0, QString(), chaveTitulo, chaveConta, original, caucionada, 0);
+            campo("NOSSO_NUMERO").setAsString(o.NossoNumero);
+            double titulo = LocalizaSequencialTitulo(codigo_banco, chaveTitulo, o.NossoNumero, 0);
+            if (codigo_banco == 104 && titulo == 0) {
+                const QString digitos = erp::Routines::SO_NUMERO(o.NossoNumero);
+                titulo = LocalizaSequencialTitulo(codigo_banco, 0, digitos.left(10), 0);
+                if (titulo == 0) titulo = LocalizaSequencialTitulo(codigo_banco, 0, digitos, 0);
+            }
+            campo("SEQUENCIAL_TITULO_RECEBER").setAsFloat(titulo);
+            campo("SEQUENCIAL_CONTA_CORRENTE").setAsFloat(chaveConta);
+            campo("SEQUENCIAL_CONTA_ORIGINAL").setAsFloat(original);
+            campo("CODIGO_OCORRENCIA").setAsFloat(o.CodigoOcorrencia);
+            campo("DATA_MOVIMENTO")
+                .setAsDateTime(o.DataOcorrencia.isValid() ? QDateTime(o.DataOcorrencia, QTime(0, 0))
+                                                          : QDateTime());
+            campo("VALOR_DESPESA").setAsFloat(RoundCents(o.ValorTarifa + o.ValorOutrasDespesas));
+            campo("VALOR_PAGO").setAsFloat(RoundCents(o.ValorPago));
+            if (o.DataCredito.isValid())
+                campo("DATA_CREDITO").setAsDateTime(QDateTime(o.DataCredito, QTime(0, 0)));
+            campo("MOTIVO_REJEICAO").setAsString(o.MotivosRejeicao.join(QStringLiteral(", ")));
+            BuscaDadosTitulo(chaveConta, original, titulo, true, true, true, true, true);
+            campo("LINHA").setAsInteger(posicao);
+            campo("EXECUTA_RET_INSTRUCAO").setAsInteger(1);
+            campo("EXECUTA_MOV_BANCARIO").setAsInteger(o.Pagamento ? 1 : 0);
+            cdsRetorno.Post();
+        } catch (const SilentAbort &) { // the completion refused the whole import
+            if (cdsRetorno.State() == DataSetState::Insert) cdsRetorno.Cancel();
+            throw;
+        } catch (...) { // this occurrence only
+            if (cdsRetorno.State() == DataSetState::Insert || cdsRetorno.State() == DataSetState::Edit)
+                cdsRetorno.Cancel();
+        }
+    }
+    atualizaBotoes();
+    gravaLog();
+    ExibeMensagem(kMsgConcluido, TtipoMensagem::informacao);
+    ImportacaoConcluida = true;
+}
+
+void TF_ArquivoRetornoDetalhe::concluiImportacao() {
+    atualizaBotoes();
+    gravaLog();
+    datasDeBaixa();
+    ExibeMensagem(kMsgConcluido, TtipoMensagem::informacao);
+    ImportacaoConcluida = true;
+}
+
+void TF_ArquivoRetornoDetalhe::importaWebService() {
+    const auto &factory = leitorRetornoWebServiceFactory();
+    std::unique_ptr<LeitorRetornoWebService> leitor = factory ? factory() : nullptr;
+    // Nothing of the return is touched before a reader exists to put something in its place.
+    if (!leitor) {
+        ExibeMensagem(
+            QStringLiteral("A importação do retorno do web service de boletos ainda não está disponível."),
+            TtipoMensagem::alerta);
+        return;
+    }
+    FileDialogRequest pedido;
+    pedido.title = QStringLiteral("Arquivo de Retorno");
+    pedido.folder = lista().DiretorioRetorno;
+    const std::optional<QString> escolhido = dialogs().openFile(pedido);
+    if (!escolhido || escolhido->isEmpty()) return;
+    ArquivoImportado = *escolhido;
+    lista().SetarDiretorioRetorno(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
+    QFile file(ArquivoImportado);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IOError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                          .arg(ArquivoImportado, file.errorString()));
+    const QString texto = QString::fromUtf8(file.readAll());
+    excluiLinhas();
+    leitor->ImportaRetorno(texto, cabecalho());
+    const double retorno = retornoAtual();
+    lista().Main_CDS.Refresh();
+    lista().Main_CDS.Locate(SEQUENCIAL_RETORNO, {retorno});
+}
+
+void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
+    ExibeMensagem(
+        QStringLiteral("O processamento do retorno ainda não está disponível nesta versão do módulo."),
+        TtipoMensagem::informacao);
+}
+
+// ------------------------------------------------------------------------------ the lines
+
+void TF_ArquivoRetornoDetalhe::cdsRetornoAfterInsert() {
+    const auto set = [this](const char *name, const QVariant &value) {
+        cdsRetorno.FieldByName(QString::fromLatin1(name)).setValue(value);
+    };
+    set("ID_ARQUIVO_RETORNO", c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_ARQUIVO_RETORNO")));
+    set("SEQUENCIAL_RETORNO", retornoAtual());
+    for (const char *zero : {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "ATUALIZA_NOSSO_NUMERO",
+                             "REJEITADO", "PROCESSADO"})
+        set(zero, 0);
+    set("CONCILIADO", QStringLiteral("S"));
+    for (const char *money : {"VALOR_PAGO", "VALOR_DESPESA", "VALOR_ENCARGOS", "VALOR_ACRESCIMO",
+                              "VALOR_DESCONTO", "VALOR_BRUTO"})
+        set(money, 0.0);
+    set("SELECIONA", 0);
+    set("EXCLUIDO", 0);
+    set("COMPLEMENTO", QString(""));
+    set("DATA_OPERACAO", QVariant());
+}
+
+void TF_ArquivoRetornoDetalhe::cdsRetornoBeforePost() {
+    Field &empresa = cdsRetorno.FieldByName(CODIGO_EMPRESA);
+    if (empresa.IsNull() || empresa.AsFloat() == 0)
+        empresa.setAsFloat(cabecalho().FieldByName(CODIGO_EMPRESA).AsFloat());
+}
+
+void TF_ArquivoRetornoDetalhe::cdsRetornoAfterPost() {
+    // Stored at once. A line the database refuses leaves the change log as it was before it, so
+    // the caller's guard can drop it and the next line is stored on its own.
+    try {
+        cdsRetorno.ApplyUpdates(0);
+    } catch (...) {
+        cdsRetorno.CancelUpdates();
+        throw;
+    }
+}
+
+void TF_ArquivoRetornoDetalhe::cdsRetornoAfterDelete() {
+    try {
+        cdsRetorno.ApplyUpdates(0);
+    } catch (...) {
+        cdsRetorno.CancelUpdates();
+        throw;
+    }
+    if (!cdsRetorno.IsEmpty()) return;
+    // The last line is gone: so is the return's log, with its items and errors.
+    Query logs(c_,
+               QStringLiteral("SELECT ID_LOG_RETORNO FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = "
+                              ":SEQUENCIAL_RETORNO"));
+    logs.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    logs.Open();
+    for (logs.First(); !logs.Eof(); logs.Next()) {
+        Transaction t(c_);
+        for (const char *table :
+             {"ORBIS_FIN.LOG_RETORNO_ERRO", "ORBIS_FIN.LOG_RETORNO_ITEM", "ORBIS_FIN.LOG_RETORNO"}) {
+            Query d(
+                c_,
+                QStringLiteral("DELETE FROM %1 WHERE ID_LOG_RETORNO = :ID").arg(QString::fromLatin1(table)));
+            d.ParamByName(QStringLiteral("ID")).setValue(logs.Fields(0).Value());
+            d.ExecSQL();
+        }
+        t.commit();
+    }
+    cdsErros.Close();
+    cdsErros.Open();
+    cdsLog.Close();
+    cdsLog.Open();
+}
+
+void TF_ArquivoRetornoDetalhe::datasDeBaixa() {
+    cdsRetorno.CheckBrowseMode();
+    Query q(c_,
+            QStringLiteral("SELECT DISTINCT t.SEQUENCIAL_TITULO_RECEBER, t.DATA_BAIXA "
+                           "FROM ORBIS_FIN.ARQUIVO_RETORNO a JOIN ORBIS_FIN.TITULO_RECEBER t "
+                           "ON t.SEQUENCIAL_TITULO_RECEBER = a.SEQUENCIAL_TITULO_RECEBER "
+                           "WHERE a.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO AND t.DATA_BAIXA IS NOT NULL"));
+    q.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    q.Open();
+    if (q.IsEmpty()) return;
+    QHash<double, QVariant> baixas;
+    for (q.First(); !q.Eof(); q.Next())
+        baixas.insert(q.Fields(0).AsFloat(), q.Fields(1).Value());
+    const int titulo = cdsRetorno.FieldByName(SEQUENCIAL_TITULO_RECEBER).Index();
+    const int excluido = cdsRetorno.FieldByName(QStringLiteral("EXCLUIDO")).Index();
+    const int baixa = cdsRetorno.FieldByName(QStringLiteral("DATA_BAIXA")).Index();
+    // Every line of the grid in its order (a line number may repeat, so rows are walked, not
+    // looked up by it).
+    for (int row = 0; row < cdsRetorno.RecordCount(); ++row) {
+        if (VarToFloat(cdsRetorno.valueAt(row, excluido)) == 1 || !VarIsNull(cdsRetorno.valueAt(row, baixa)))
+            continue;
+        const auto found = baixas.constFind(VarToFloat(cdsRetorno.valueAt(row, titulo)));
+        if (found == baixas.constEnd()) continue;
+        cdsRetorno.setRecNo(row + 1);
+        cdsRetorno.Edit();
+        cdsRetorno.Fields(baixa).setValue(*found);
+        cdsRetorno.Post();
+    }
+    cdsRetorno.First();
+}
+
+// ------------------------------------------------------------------------------ the log
+
+void TF_ArquivoRetornoDetalhe::cdsLogAfterInsert() {
+    cdsLog.FieldByName(QStringLiteral("ID_LOG_RETORNO"))
+        .setAsFloat(c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO")));
+    cdsLog.FieldByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    cdsLog.FieldByName(QStringLiteral("DATA")).setAsDateTime(session::DataHoraServidor());
+    cdsLog.FieldByName(QStringLiteral("EXCLUIDO")).setAsInteger(0);
+}
+
+void TF_ArquivoRetornoDetalhe::cdsLogAfterPost() {
+    ClientDataSet &h = cabecalho();
+    if (h.State() == DataSetState::Browse) h.Edit();
+    const double importados = cdsLog.FieldByName(QStringLiteral("IMPORTADOS")).AsFloat();
+    const double rejeitados = cdsLog.FieldByName(QStringLiteral("REJEITADOS")).AsFloat();
+    h.FieldByName(QStringLiteral("REGISTROS_IMPORTADOS")).setAsFloat(importados);
+    h.FieldByName(QStringLiteral("REGISTROS_REJEITADOS")).setAsFloat(rejeitados);
+    h.FieldByName(QStringLiteral("TOTAL_REGISTROS")).setAsFloat(importados + rejeitados);
+    h.FieldByName(QStringLiteral("PROCESSADO"))
+        .setValue(cdsLog.FieldByName(QStringLiteral("PROCESSADO")).Value());
+    cdsLog.ApplyUpdates();
+}
+
+void TF_ArquivoRetornoDetalhe::gravaLog() {
+    if (cdsLog.IsEmpty())
+        cdsLog.Append();
+    else
+        cdsLog.Edit();
+    cdsLog.FieldByName(QStringLiteral("ARQUIVO")).setAsString(ArquivoImportado);
+    cdsLog.FieldByName(QStringLiteral("ESTRUTURA")).setAsString(QStringLiteral("OK"));
+    cdsLog.FieldByName(QStringLiteral("REGISTROS")).setAsInteger(cdsRetorno.RecordCount());
+    cdsLog.FieldByName(QStringLiteral("IMPORTADOS")).setAsInteger(0);
+    cdsLog.FieldByName(QStringLiteral("REJEITADOS")).setAsInteger(0);
+    cdsLog.Post();
+}
+
+// ------------------------------------------------------------------------------ services
+
+bool TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString &mensagem, TtipoMensagem tipoMensagem) {
+    switch (tipoMensagem) {
+    case TtipoMensagem::alerta:
+        return dialogs().messageBox(mensagem, QStringLiteral(".:: Advertência ::."), MsgIcon::Warning,
+                                    mbOK) == ModalResult::Ok;
+    case TtipoMensagem::erro:
+        return dialogs().messageBox(mensagem, QStringLiteral(".:: Erro ::."), MsgIcon::Error, mbOK) ==
+               ModalResult::Ok;
+    case TtipoMensagem::confirmacao:
+        return dialogs().messageBox(mensagem, QStringLiteral(".:: Confirmação ::."), MsgIcon::Question,
+                                    mbYes | mbNo) == ModalResult::Yes;
+    case TtipoMensagem::informacao:
+        return dialogs().messageBox(mensagem, QStringLiteral(".:: Informação ::."), MsgIcon::Information,
+                                    mbOK) == ModalResult::Ok;
+    }
+    return false;
+}
+
+bool TF_ArquivoRetornoDetalhe::ValidarPadraoNomeArquivo(double SeqContaCorrente) {
+    if (SeqContaCorrente <= 0) return false;
+    Query q(c_, QStringLiteral("SELECT COALESCE(VALIDA_PREFIXO_EXT_RETORNO, 0) FROM ORBIS_FIN.CONTA_CORRENTE "
+                               "WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(SeqContaCorrente);
+    q.Open();
+    return q.IsEmpty() || q.Fields(0).AsFloat() == 1;
+}
+
+bool TF_ArquivoRetornoDetalhe::NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) {
+    const double conta = cabecalho().FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
+    if (!ValidarPadraoNomeArquivo(conta)) return true;
+    const QString nome = QFileInfo(NomeArquivo.trimmed()).fileName().toUpper();
+    const int ponto = nome.lastIndexOf(u'.');
+    const QString extensao = ponto < 0 ? QString() : nome.mid(ponto + 1).left(10);
+    // A missing prefix fits any name, as an empty LIKE prefix does.
+    const QString cabe = QStringLiteral("SUBSTR(:ARQUIVO, 1, LENGTH(COALESCE(%1.PREFIXO_RETORNO, ''))) = "
+                                        "UPPER(COALESCE(%1.PREFIXO_RETORNO, '')) "
+                                        "AND UPPER(%1.EXTENSAO_RETORNO) = :EXTENSAO");
+    Query q(c_, QStringLiteral("SELECT 1 FROM ORBIS_FIN.BANCO b WHERE b.CODIGO_BANCO = :BANCO AND ") +
+                    cabe.arg(QStringLiteral("b")) +
+                    QStringLiteral(
+                        " UNION ALL SELECT 1 FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+                        "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE a.CODIGO_BANCO = :BANCO "
+                        "AND (:CHAVE <= 0 OR cc.SEQUENCIAL_CONTA_CORRENTE = :CHAVE) AND ") +
+                    cabe.arg(QStringLiteral("cc")));
+    q.ParamByName(QStringLiteral("ARQUIVO")).setAsString(nome);
+    q.ParamByName(QStringLiteral("EXTENSAO")).setAsString(extensao);
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(CodigoBanco);
+    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(conta);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+QString TF_ArquivoRetornoDetalhe::BuscaRetornoCobrancaConta(double codigo_banco_, const QString &conta,
+                                                            double &seqConta) {
+    Query q(c_,
+            QStringLiteral("SELECT cc.RETORNO_COBRANCA_ELETRONICA AS DA_CONTA, b.RETORNO_COBRANCA_ELETRONICA "
+                           "AS DO_BANCO, cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.BANCO b "
+                           "JOIN ORBIS_FIN.AGENCIA a ON a.CODIGO_BANCO = b.CODIGO_BANCO "
+                           "JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_AGENCIA = a.SEQUENCIAL_AGENCIA "
+                           "WHERE b.CODIGO_BANCO = :BANCO AND (:QUALQUER = 1 OR cc.NUMERO_CONTA = :NUMERO) "
+                           "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
+    const QString numero = conta.trimmed();
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco_);
+    q.ParamByName(QStringLiteral("QUALQUER")).setAsInteger(StrToFloatDef(numero, -1) == 0 ? 1 : 0);
+    q.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
+    q.Open();
+    if (q.IsEmpty()) {
+        seqConta = 0;
+        return QString();
+    }
+    seqConta = q.Fields(2).AsFloat();
+    const QString daConta = q.Fields(0).AsString().trimmed();
+    return daConta.isEmpty() ? q.Fields(1).AsString().trimmed() : daConta;
+}
+
+double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo,
+                                                          const QString &nossoNumero, double seqConta) {
+    return matching.LocalizaSequencialTitulo(codigoBanco, chaveTitulo, nossoNumero, seqConta);
+}
+
+void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(double codigoBanco, double numeroConta,
+                                                  const QString &identificacaoEmpresaBanco,
+                                                  double chaveTitulo, double &chaveConta,
+                                                  double &chaveContaOriginal, double &cobrancaCaucionada,
+                                                  double carteirabanco) {
+    matching.LocalizaChaveConta(codigoBanco, numeroConta, identificacaoEmpresaBanco, chaveTitulo, chaveConta,
+                                chaveContaOriginal, cobrancaCaucionada, carteirabanco);
+}
+
+bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal,
+                                                double TituloReceber, bool SetarDadosOcorrencia,
+                                                bool SetarDadosParametros, bool SetarValorRecebimento,
+                                                bool SetarDadosConta, bool SetarDadosAgencia) {
+    return matching.BuscaDadosTitulo(cdsRetorno, codigo_banco, ContaCorrente, ContaCorrenteOriginal,
+                                     TituloReceber, SetarDadosOcorrencia, SetarDadosParametros,
+                                     SetarValorRecebimento, SetarDadosConta, SetarDadosAgencia);
+}
+
+double TF_ArquivoRetornoDetalhe::BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) {
+    return matching.BuscaInstrucaoBancoLiquida(InstrucaoRecebida, Banco);
+}
+
+double TF_ArquivoRetornoDetalhe::LocalizaTituloFactoring(double codigoBanco,
+                                                         const QString &identificadorTitulo) {
+    return matching.LocalizaTituloFactoring(codigoBanco, identificadorTitulo);
+}
+
+// ------------------------------------------------------------------------------ manual corrections
+
+void TF_ArquivoRetornoDetalhe::trocaChave(const QString &coluna, double nova, const QString &rotulo) {
+    const double antiga = cdsRetorno.FieldByName(coluna).AsFloat();
+    if (antiga == nova && !cdsRetorno.FieldByName(coluna).IsNull()) return;
+    if (cdsRetorno.State() == DataSetState::Browse) cdsRetorno.Edit();
+    cdsRetorno.FieldByName(coluna).setAsFloat(nova);
+    if (coluna != SEQUENCIAL_TITULO_RECEBER) preencheConta(nova);
+    cdsRetorno.Post();
+    session::GravaLogAuditoria(
+        QStringLiteral("F_ArquivoRetornoDetalhe"), QStringLiteral("update"),
+        QStringLiteral("Alterou registro de retorno do arquivo \"") + ArquivoImportado +
+            QStringLiteral("\":") + QStringLiteral(" Linha(") + cdsRetorno.FieldByName(LINHA).AsString() +
+            QStringLiteral("),") + QStringLiteral(" chave %1 Antiga(").arg(rotulo) + FloatToStr(antiga) +
+            QStringLiteral("),") + QStringLiteral(" chave %1 Nova(").arg(rotulo) + FloatToStr(nova) + u')');
+}
+
+void TF_ArquivoRetornoDetalhe::preencheConta(double chave) {
+    Query q(c_,
+            QStringLiteral("SELECT cc.NUMERO_CONTA, cc.DIGITO, a.CODIGO_AGENCIA, a.DIGITO AS DIGITO_AGENCIA "
+                           "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+                           "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                           "WHERE cc.SEQUENCIAL_CONTA_CORRENTE = :CHAVE"));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    q.Open();
+    if (q.IsEmpty()) return;
+    cdsRetorno.FieldByName(QStringLiteral("NUMERO_CONTA_CORRENTE")).setAsString(q.Fields(0).AsString());
+    cdsRetorno.FieldByName(QStringLiteral("DIGITO_CONTA_CORRENTE")).setAsString(q.Fields(1).AsString());
+    cdsRetorno.FieldByName(QStringLiteral("NUMERO_AGENCIA")).setAsString(q.Fields(2).AsString());
+    cdsRetorno.FieldByName(QStringLiteral("DIGITO_AGENCIA")).setAsString(q.Fields(3).AsString());
+}
+
+void TF_ArquivoRetornoDetalhe::ColunaTituloBotaoClick() {
+    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty() ||
+        !vazio(cdsRetorno.FieldByName(QStringLiteral("NUMERO_TITULO"))))
+        return;
+    validandoColunaGrid = true;
+    struct Libera {
+        bool &flag;
+        ~Libera() { flag = false; }
+    } libera{validandoColunaGrid};
+    edtPesquisaTitulo.setText(QString());
+    sgPesquisaTitulo.Click();
+    const QString escolhido = edtPesquisaTitulo.Text().trimmed();
+    if (!escolhido.isEmpty())
+        trocaChave(SEQUENCIAL_TITULO_RECEBER, StrToFloatDef(escolhido, 0), QStringLiteral("Tit."));
+}
+
+void TF_ArquivoRetornoDetalhe::ColunaTituloValida(const QString &valor) {
+    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
+    validandoColunaGrid = true;
+    struct Libera {
+        bool &flag;
+        ~Libera() { flag = false; }
+    } libera{validandoColunaGrid};
+    const QString texto = valor.trimmed();
+    if (texto.isEmpty()) return;
+    const double chave = StrToFloatDef(texto, -1);
+    if (chave < 0 || VarIsNull(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.TITULO_RECEBER"),
+                                                        QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+                                                        QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), chave,
+                                                        QStringLiteral("CODIGO_BANCO = :BANCO"),
+                                                        {{QStringLiteral("BANCO"), codigo_banco}}))) {
+        ExibeMensagem(QStringLiteral("Título do \"") +
+                          qryBanco.FieldByName(QStringLiteral("NOME")).AsString() +
+                          QStringLiteral("\" não encontrado !"),
+                      TtipoMensagem::alerta);
+        Abort();
+    }
+    trocaChave(SEQUENCIAL_TITULO_RECEBER, chave, QStringLiteral("Tit."));
+}
+
+void TF_ArquivoRetornoDetalhe::ColunaContaBotaoClick() {
+    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
+    validandoColunaGrid = true;
+    struct Libera {
+        bool &flag;
+        ~Libera() { flag = false; }
+    } libera{validandoColunaGrid};
+    edtPesquisaContaLinha.setText(QString());
+    sgPesquisaContaLinha.Click();
+    const QString escolhido = edtPesquisaContaLinha.Text().trimmed();
+    if (!escolhido.isEmpty())
+        trocaChave(SEQUENCIAL_CONTA_CORRENTE, StrToFloatDef(escolhido, 0), QStringLiteral("CC"));
+}
+
+void TF_ArquivoRetornoDetalhe::ColunaContaValida(const QString &valor) {
+    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
+    validandoColunaGrid = true;
+    struct Libera {
+        bool &flag;
+        ~Libera() { flag = false; }
+    } libera{validandoColunaGrid};
+    Query q(c_,
+            QStringLiteral("SELECT cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE cc "
+                           "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                           "WHERE cc.ATIVA = 'S' AND a.CODIGO_BANCO = :BANCO AND cc.NUMERO_CONTA = :NUMERO "
+                           "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
+    q.ParamByName(QStringLiteral("NUMERO")).setAsString(valor.trimmed());
+    q.Open();
+    if (q.IsEmpty()) {
+        ExibeMensagem(QStringLiteral("Conta Corrente do \"") +
+                          qryBanco.FieldByName(QStringLiteral("NOME")).AsString() +
+                          QStringLiteral("\" não encontrada !"),
+                      TtipoMensagem::alerta);
+        Abort();
+    }
+    trocaChave(SEQUENCIAL_CONTA_CORRENTE, q.Fields(0).AsFloat(), QStringLiteral("CC"));
+}
+
+TF_ArquivoRetornoDetalhe::Resumo TF_ArquivoRetornoDetalhe::ResumoLinhas() {
+    Resumo r;
+    if (!cdsRetorno.Active()) return r;
+    const int titulo = cdsRetorno.FieldByName(SEQUENCIAL_TITULO_RECEBER).Index();
+    const int conta = cdsRetorno.FieldByName(SEQUENCIAL_CONTA_CORRENTE).Index();
+    const int obs = cdsRetorno.FieldByName(QStringLiteral("OBS_IMPORTACAO")).Index();
+    r.linhas = cdsRetorno.RecordCount();
+    for (int row = 0; row < r.linhas; ++row) {
+        r.titulos += VarToFloat(cdsRetorno.valueAt(row, titulo)) > 0;
+        r.contas += VarToFloat(cdsRetorno.valueAt(row, conta)) > 0;
+        r.observacoes += !VarToStr(cdsRetorno.valueAt(row, obs)).trimmed().isEmpty();
+    }
+    return r;
+}
+
+} // namespace returns

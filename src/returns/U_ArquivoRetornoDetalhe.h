@@ -1,0 +1,163 @@
+#pragma once
+// The return detail screen: the lines of one bank return, the choice of the account, the import
+// of a return file into the return's lines (the importer named by the bank or the account, or the
+// outside billing component), the services the importers call, and the user's corrections of a
+// line's title and account. Every value of the return itself is read from the current row of the
+// list screen (F_ArquivoRetorno).
+
+#include "importers/ImportTarget.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Components.h"
+#include "returns/BillingComponent.h"
+#include "returns/Matching.h"
+#include "session/Utilities.h"
+#include "ui/C_DetailGrid7.h"
+#include "ui/sgPesquisa.h"
+
+#include <functional>
+#include <memory>
+
+namespace returns {
+
+class TF_ArquivoRetorno;
+
+// Reads a return obtained from the boleto web service (accounts whose transfer mode is "PM" or
+// "PA"). Not part of the module yet: the default raises a clear "not available" error.
+class LeitorRetornoWebService {
+public:
+    virtual ~LeitorRetornoWebService() = default;
+    virtual void ImportaRetorno(const QString &texto, platform::ClientDataSet &retorno) = 0;
+};
+std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory();
+
+class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7, public importers::ImportTarget {
+public:
+    explicit TF_ArquivoRetornoDetalhe(platform::Connection &connection = session::mainConnection());
+    ~TF_ArquivoRetornoDetalhe() override;
+
+    // Screen state.
+    double SeqConta = 0;                 // account of BuscaRetornoCobrancaConta
+    double FSequencialContaCorrente = 0; // account resolved from the typed number
+    int utiliza_cobrebemx = 0;           // 1: the account reads returns through the billing component
+    bool processou = false;
+    bool validandoColunaGrid = false;
+
+    // Header.
+    platform::Panel pnlTopo{QStringLiteral("pnlTopo"), this};
+    int pnlTopoHeight = 109;
+    platform::Label lblContaCorrente{QStringLiteral("lblContaCorrente"), &pnlTopo};
+    platform::Panel pnlContaCorrente{QStringLiteral("pnlContaCorrente"), &pnlTopo};
+    platform::DBEdit DBEContaCorrente{QStringLiteral("DBEContaCorrente"), &pnlContaCorrente};
+    ui::TsgPesquisa sgPesquisaConta{QStringLiteral("sgPesquisaConta"), &pnlContaCorrente};
+    platform::Label lblNomeConta{QStringLiteral("lblNomeConta"), &pnlContaCorrente};
+    platform::Label lblSituacaoWebService{QStringLiteral("lblSituacaoWebService"), &pnlTopo};
+
+    // Buttons.
+    platform::Button B_ImportarArquivo{QStringLiteral("B_ImportarArquivo"), &ToolBar1};
+    platform::Button B_ProcessarRetorno{QStringLiteral("B_ProcessarRetorno"), &ToolBar1};
+    platform::Button B_Excluir{QStringLiteral("B_Excluir"), &ToolBar1};
+    platform::Button B_Detalhes{QStringLiteral("B_Detalhes"), &ToolBar1};
+    platform::Button B_Corrige{QStringLiteral("B_Corrige"), &ToolBar1};
+    platform::Button B_Exportar{QStringLiteral("B_Exportar"), &ToolBar1};
+    platform::Button btnSelecionarTodos{QStringLiteral("btnSelecionarTodos"), this};
+    platform::Button btnDesmarcarTodos{QStringLiteral("btnDesmarcarTodos"), this};
+    platform::Button btnInverterSelecao{QStringLiteral("btnInverterSelecao"), this};
+
+    // The line grid, or the web-service panel.
+    platform::Panel pnlGrade{QStringLiteral("pnlGrade"), this};
+    platform::Grid cxGridRetorno{QStringLiteral("cxGridRetorno"), &pnlGrade};
+    bool GradeEditavel = false;
+    platform::Panel pnlWebService{QStringLiteral("pnlWebService"), this};
+
+    // Lookups of the manual corrections: the chosen key lands in the hidden edit.
+    ui::TsgPesquisa sgPesquisaTitulo{QStringLiteral("sgPesquisaTitulo"), this};
+    platform::Edit edtPesquisaTitulo{QStringLiteral("edtPesquisaTitulo"), this};
+    ui::TsgPesquisa sgPesquisaContaLinha{QStringLiteral("sgPesquisaContaLinha"), this};
+    platform::Edit edtPesquisaContaLinha{QStringLiteral("edtPesquisaContaLinha"), this};
+
+    // Datasets.
+    platform::Query qryBanco;
+    platform::Query qryContaCorrente;
+    platform::Query qryRetorno;
+    platform::Provider dspRetorno;
+    platform::Query qryLog;
+    platform::Provider dspLog;
+    platform::Query qryErros;
+    platform::Provider dspErros;
+
+    returns::Matching matching;
+
+    // Handlers.
+    void FormShow() override;
+    void DBEContaCorrenteExit();
+    void B_ImportarArquivoClick();
+    // Processing the lines is not part of the module yet.
+    void B_ProcessarRetornoClick();
+
+    // Services the importers call.
+    bool NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) override;
+    bool ExibeMensagem(const QString &mensagem, importers::TtipoMensagem tipoMensagem) override;
+    double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
+                                    double SeqConta) override;
+    void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
+                            double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
+                            double &cobrancaCaucionada, double carteirabanco) override;
+    bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
+                          bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
+                          bool SetarDadosConta, bool SetarDadosAgencia) override;
+    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) override;
+    double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo) override;
+    QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta) override;
+    bool ValidarPadraoNomeArquivo(double SeqContaCorrente);
+    void SetSequencialContaCorrente(double chave) { FSequencialContaCorrente = chave; }
+
+    // Manual corrections of the current line (only while the return is not processed).
+    void ColunaTituloBotaoClick();
+    void ColunaTituloValida(const QString &valor);
+    void ColunaContaBotaoClick();
+    void ColunaContaValida(const QString &valor);
+
+    // What the import found, for a summary: lines, lines with a title, lines with an account,
+    // lines with remarks.
+    struct Resumo {
+        int linhas = 0, titulos = 0, contas = 0, observacoes = 0;
+    };
+    Resumo ResumoLinhas();
+    // The last import ended with the completion message.
+    bool ImportacaoConcluida = false;
+
+private:
+    TF_ArquivoRetorno &lista() const;
+    platform::ClientDataSet &cabecalho() const;
+    double retornoAtual() const;
+    double empresaSelecionada() const;
+    bool retornoProcessado() const;
+    bool retornoExcluido() const;
+    void abreLinhas();
+    void abreBanco();
+    void atualizaBotoes();
+    void escolhePainel(const QString &tipoRemessa);
+    QString tipoRemessaDaConta();
+    double resolveChaveConta(const QString &numero, int &quantas);
+    void gravaCabecalho();
+    void excluiLinhas();
+    bool chamaImportador();
+    void importaComponente();
+    void gravaLog();
+    void datasDeBaixa();
+    void concluiImportacao();
+    void importaWebService();
+    void cdsRetornoAfterInsert();
+    void cdsRetornoBeforePost();
+    void cdsRetornoAfterPost();
+    void cdsRetornoAfterDelete();
+    void cdsLogAfterInsert();
+    void cdsLogAfterPost();
+    void trocaChave(const QString &coluna, double nova, const QString &rotulo);
+    void preencheConta(double chave);
+
+    platform::Connection &c_;
+    bool contaAberta_ = false; // qryContaCorrente was opened by the account exit
+};
+
+} // namespace returns

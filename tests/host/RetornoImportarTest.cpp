@@ -1,0 +1,156 @@
+// From remittance to imported return with the `cobranca` command: the demo's Bradesco remittance
+// written, the bank's answer simulated with half of the titles paid, and the return file imported
+// headless through the return screens.
+
+#include "Database.h"
+#include "platform/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+namespace {
+struct Execucao {
+    int code;
+    QString out, err;
+};
+
+Execucao cobranca(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
+    p.waitForFinished(300000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The fields of a Bradesco CNAB 400 detail the import must carry over.
+struct Registro {
+    QString controle;
+    int ocorrencia;
+    QDate data;
+    double pago;
+};
+
+std::vector<Registro> detalhes(const QString &path) {
+    std::vector<Registro> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw).remove(u'\r');
+        if (!line.startsWith(u'1')) continue;
+        out.push_back({line.mid(37, 25), line.mid(108, 2).toInt(),
+                       QDate::fromString(line.mid(110, 6), QStringLiteral("ddMMyy")).addYears(100),
+                       line.mid(253, 13).toDouble() / 100});
+    }
+    return out;
+}
+} // namespace
+
+class RetornoImportar : public testsupport::DatabaseTest {
+protected:
+    bool withSchema() const override { return false; }
+    QString target() const {
+        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
+                                                           : db->dbArgument();
+    }
+};
+COBRANCA_DATABASE_TEST_SUITE(RetornoImportar);
+
+TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedLineByLine) {
+    ASSERT_EQ(
+        cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
+            .code,
+        0);
+    const Execucao info =
+        cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
+    ASSERT_EQ(info.code, 0) << info.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    QJsonObject conta;
+    for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
+        if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco")
+            conta = v.toObject();
+    ASSERT_FALSE(conta.isEmpty());
+    double remessa = 0;
+    for (const QJsonValue &v : json[QStringLiteral("remessas")].toArray())
+        if (v.toObject()[QStringLiteral("sequencial_conta_corrente")] ==
+            conta[QStringLiteral("sequencial_conta_corrente")])
+            remessa = v.toObject()[QStringLiteral("sequencial_remessa")].toDouble();
+    ASSERT_GT(remessa, 0);
+
+    const QString rem = QDir(db->folder()).filePath(QStringLiteral("bradesco.rem"));
+    const QString ret = QDir(db->folder()).filePath(QStringLiteral("CB1501A1.RET"));
+    Execucao r =
+        cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), target(), QStringLiteral("--remessa"),
+                  QString::number(qint64(remessa)), QStringLiteral("--saida"), rem});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cobranca({QStringLiteral("simular-banco"), QStringLiteral("--remessa"), rem,
+                  QStringLiteral("--saida"), ret, QStringLiteral("--liquidar"), QStringLiteral("50")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const std::vector<Registro> arquivo = detalhes(ret);
+    ASSERT_GT(arquivo.size(), 2u);
+
+    {
+        // The ERP's administrator lets the database user the host connects as work for company 1.
+        auto admin = host::openDatabase(target());
+        const QString usuario = admin->dialect().currentUser();
+        platform::Query grant(
+            *admin, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
+                                   "SELECT %1, 1 WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = %1 AND CODIGO_EMPRESA = 1)")
+                        .arg(usuario));
+        grant.ExecSQL();
+    }
+    const QString numero = conta[QStringLiteral("numero_conta")].toString();
+    const QStringList importar = {QStringLiteral("retorno"),   QStringLiteral("importar"),
+                                  QStringLiteral("--db"),      target(),
+                                  QStringLiteral("--empresa"), QStringLiteral("1"),
+                                  QStringLiteral("--banco"),   QStringLiteral("237"),
+                                  QStringLiteral("--conta"),   numero,
+                                  QStringLiteral("--arquivo")};
+    r = cobranca(importar + QStringList{ret});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Processo de Importação de títulos do Arquivo concluído!")));
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("Linhas: %1  títulos localizados: %1  contas localizadas: %1").arg(arquivo.size())))
+        << r.out.toStdString();
+
+    auto c = host::openDatabase(target());
+    platform::Query q(
+        *c, QStringLiteral("SELECT LINHA, SEU_NUMERO, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE, "
+                           "CODIGO_OCORRENCIA, DATA_MOVIMENTO, VALOR_PAGO, DESCRICAO_OCORRENCIA, "
+                           "MOTIVO_REJEICAO, EXECUTA_MOV_BANCARIO, CODIGO_EMPRESA "
+                           "FROM ORBIS_FIN.ARQUIVO_RETORNO ORDER BY LINHA"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), int(arquivo.size()));
+    int pagos = 0;
+    for (const Registro &reg : arquivo) {
+        SCOPED_TRACE(q.Fields(0).AsInteger());
+        EXPECT_EQ(q.Fields(1).AsString(), reg.controle.trimmed());
+        EXPECT_EQ(q.Fields(2).AsFloat(), reg.controle.mid(10).toDouble()); // the title the remittance named
+        EXPECT_EQ(q.Fields(3).AsFloat(), conta[QStringLiteral("sequencial_conta_corrente")].toDouble());
+        EXPECT_EQ(q.Fields(4).AsInteger(), reg.ocorrencia);
+        EXPECT_EQ(q.Fields(5).AsDateTime().date(), reg.data);
+        EXPECT_DOUBLE_EQ(q.Fields(6).AsFloat(), reg.pago);
+        EXPECT_FALSE(q.Fields(7).AsString().isEmpty());
+        if (reg.ocorrencia == 2) {
+            EXPECT_FALSE(q.Fields(8).AsString().isEmpty()); // "Ocorrência aceita"
+        }
+        EXPECT_EQ(q.Fields(9).AsInteger(), reg.ocorrencia == 6 ? 1 : 0);
+        EXPECT_EQ(q.Fields(10).AsFloat(), 1);
+        pagos += reg.ocorrencia == 6;
+        q.Next();
+    }
+    EXPECT_GT(pagos, 0);
+
+    // A file whose name does not fit the bank is refused and the command says it failed.
+    const QString errado = QDir(db->folder()).filePath(QStringLiteral("retorno.txt"));
+    ASSERT_TRUE(QFile::copy(ret, errado));
+    r = cobranca(importar + QStringList{errado});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Nome do arquivo fora do padrão para o Banco Bradesco.")))
+        << r.err.toStdString();
+}
