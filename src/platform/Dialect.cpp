@@ -20,6 +20,8 @@ public:
         return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
     }
     QString currentUser() const override { return QStringLiteral("(SELECT USUARIO FROM temp.SESSAO_ORBIS)"); }
+    // The embedded database has one user and no user ids.
+    QString currentUserId() const override { return QStringLiteral("0"); }
     QString textToNumber(const QString &expr) const override {
         return QStringLiteral("CAST(COALESCE(NULLIF(%1,''),'0') AS NUMERIC)").arg(expr);
     }
@@ -43,6 +45,9 @@ public:
         return QStringLiteral("trim_scale(%1::numeric)::text").arg(expr);
     }
     QString currentUser() const override { return QStringLiteral("upper(session_user::text)"); }
+    QString currentUserId() const override {
+        return QStringLiteral("(SELECT oid::bigint FROM pg_roles WHERE rolname = session_user)");
+    }
     QString textToNumber(const QString &expr) const override {
         return QStringLiteral("COALESCE(NULLIF(%1,''),'0')::numeric").arg(expr);
     }

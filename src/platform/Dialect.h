@@ -23,6 +23,8 @@ public:
     virtual QString numberToText(const QString &expr) const = 0;
     // The connected database user.
     virtual QString currentUser() const = 0;
+    // The connected database user's numeric id (Oracle's UID); 0 where users have none.
+    virtual QString currentUserId() const = 0;
     // Converts a text expression holding digits to a number (0 when it has none).
     virtual QString textToNumber(const QString &expr) const = 0;
     // Statement that yields the next value of a sequence "SCHEMA.SQ_NAME" as column SEQUENCIAL.

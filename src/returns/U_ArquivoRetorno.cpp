@@ -1,4 +1,5 @@
 #include "returns/U_ArquivoRetorno.h"
+#include "returns/U_ArquivoRetornoAtencao.h"
 
 #include "erp/Routines.h"
 #include "platform/Errors.h"
@@ -43,6 +44,14 @@ double contaLinhas(Connection &c, double retorno, const QString &condicao) {
 }
 
 } // namespace
+
+const QString &situacaoRetornoSql() {
+    return kSituacao;
+}
+
+const QString &logsPorRetornoSql() {
+    return kLogsPorRetorno;
+}
 
 TF_ArquivoRetorno::TF_ArquivoRetorno(Connection &connection)
     : TCF_EntryGrid7(connection, QStringLiteral("ORBIS_FIN.RETORNO"), QStringLiteral("F_ArquivoRetorno")) {
@@ -117,6 +126,12 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Connection &connection)
     B_Localiza.OnClick = [this] { B_LocalizaClick(); };
     B_Novo.OnClick = [this] { B_NovoClick(); };
     B_Exclui.OnClick = [this] { B_ExcluiClick(); };
+    btnVerificarCasos.OnClick = [this] { btnVerificarCasosClick(); };
+}
+
+void TF_ArquivoRetorno::btnVerificarCasosClick() {
+    TF_ArquivoRetornoAtencao atencao(*this, Main_QRY.connection());
+    atencao.ShowModal();
 }
 
 TF_ArquivoRetorno::~TF_ArquivoRetorno() {

@@ -65,6 +65,8 @@ public:
     void B_ExcluiClick();
     void cxGrid1DblClick() { B_Altera.Click(); }
     void AtualizaAtencao();
+    // "Verificar Casos": the attention list, modal.
+    void btnVerificarCasosClick();
 
     // Row colours, read by the renderer: the text colour of a list row ("#rrggbb").
     QString CorTextoLinha(int row) const;
@@ -81,6 +83,11 @@ private:
     double bancoDigitado() const;
     void abreEmpresas();
 };
+
+// The situation of a return ("Excluída", "Pendente", "Processada") as a column expression over
+// RETORNO r and the per-return log summary l that logsPorRetornoSql() joins.
+const QString &situacaoRetornoSql();
+const QString &logsPorRetornoSql();
 
 // The current list screen, which the detail screen reads the chosen return, bank, company and
 // folder from. Only one list screen is current at a time; the newest one opened.

@@ -61,7 +61,9 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
       qryContaCorrente(connection), qryRetorno(connection),
       dspRetorno(qryRetorno, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO")), qryLog(connection),
       dspLog(qryLog, QStringLiteral("ORBIS_FIN.LOG_RETORNO")), qryErros(connection),
-      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), matching(connection), c_(connection) {
+      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), qryParametros(connection),
+      qryLogItem(connection), dspLogItem(qryLogItem, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ITEM")),
+      matching(connection), c_(connection) {
     setCaption(QStringLiteral("Importação do Arquivo Retorno"));
     rgLayout.setParent(this);
     rgLayout.setCaption(QStringLiteral("Layout do Arquivo"));
@@ -84,6 +86,12 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
 
     B_ImportarArquivo.OnClick = [this] { B_ImportarArquivoClick(); };
     B_ProcessarRetorno.OnClick = [this] { B_ProcessarRetornoClick(); };
+    B_Excluir.OnClick = [this] { B_ExcluirClick(); };
+    B_Corrige.OnClick = [this] { B_CorrigeClick(); };
+    B_Detalhes.OnClick = [this] { B_DetalhesClick(); };
+    btnSelecionarTodos.OnClick = [this] { btnSelecionarTodosClick(); };
+    btnDesmarcarTodos.OnClick = [this] { btnDesmarcarTodosClick(); };
+    btnInverterSelecao.OnClick = [this] { btnInverterSelecaoClick(); };
     DBEContaCorrente.OnExit = [this] { DBEContaCorrenteExit(); };
     DBEContaCorrente.OnKeyDown = [this](int &key) {
         if (key == 0x01000032) { // F3 opens the account lookup
@@ -141,6 +149,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     cdsRetorno.BeforePost = [this](DataSet &) { cdsRetornoBeforePost(); };
     cdsRetorno.AfterPost = [this](DataSet &) { cdsRetornoAfterPost(); };
     cdsRetorno.AfterDelete = [this](DataSet &) { cdsRetornoAfterDelete(); };
+    cdsRetorno.AfterScroll = [this](DataSet &) { cdsRetornoAfterScroll(); };
     cxGridRetorno.DataSource = &cdsRetorno;
 
     qryLog.setSQL(
@@ -160,6 +169,16 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     dspErros.keyFields = {QStringLiteral("ID_LOG_RETORNO_ERRO")};
     cdsErros.Name = QStringLiteral("cdsErros");
     cdsErros.setProvider(&dspErros);
+
+    qryParametros.setSQL(QStringLiteral("SELECT INSTRUCAO_ABATIMENTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA, "
+                                        "TIPO_DESCONTO_COBRANCA FROM ORBIS_FIN.PARAMETROS "
+                                        "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    qryLogItem.setSQL(QStringLiteral("SELECT * FROM ORBIS_FIN.LOG_RETORNO_ITEM WHERE ID_LOG_RETORNO = "
+                                     ":ID_LOG_RETORNO ORDER BY ID_LOG_RETORNO_ITEM"));
+    dspLogItem.keyFields = {QStringLiteral("ID_LOG_RETORNO_ITEM")};
+    cdsLogItem.Name = QStringLiteral("cdsLogItem");
+    cdsLogItem.setProvider(&dspLogItem);
+    cdsLogItem.AfterOpen = [](DataSet &ds) { SetFlagKey(ds, {QStringLiteral("ID_LOG_RETORNO_ITEM")}); };
 
     // The account lookup: active accounts of the bank for the company or its branches.
     ui::TKestrela &conta = sgPesquisaConta.KestrelaOptions();
@@ -221,7 +240,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
 }
 
 TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() {
-    for (ClientDataSet *ds : {&cdsRetorno, &cdsLog, &cdsErros}) {
+    for (ClientDataSet *ds : {&cdsRetorno, &cdsLog, &cdsErros, &cdsLogItem}) {
         ds->AfterOpen = nullptr;
         ds->AfterPost = nullptr;
         ds->AfterDelete = nullptr;
@@ -686,12 +705,6 @@ void TF_ArquivoRetornoDetalhe::importaWebService() {
     const double retorno = retornoAtual();
     lista().Main_CDS.Refresh();
     lista().Main_CDS.Locate(SEQUENCIAL_RETORNO, {retorno});
-}
-
-void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
-    ExibeMensagem(
-        QStringLiteral("O processamento do retorno ainda não está disponível nesta versão do módulo."),
-        TtipoMensagem::informacao);
 }
 
 // ------------------------------------------------------------------------------ the lines

@@ -9,11 +9,13 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Components.h"
 #include "returns/BillingComponent.h"
+#include "returns/LiquidacaoRetorno.h"
 #include "returns/Matching.h"
 #include "session/Utilities.h"
 #include "ui/C_DetailGrid7.h"
 #include "ui/sgPesquisa.h"
 
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -84,6 +86,12 @@ public:
     platform::Provider dspLog;
     platform::Query qryErros;
     platform::Provider dspErros;
+    // Processing: the company's collection parameters and the log items of the run, written in
+    // one go after a successful run.
+    platform::Query qryParametros;
+    platform::Query qryLogItem;
+    platform::Provider dspLogItem;
+    platform::ClientDataSet cdsLogItem;
 
     returns::Matching matching;
 
@@ -91,8 +99,38 @@ public:
     void FormShow() override;
     void DBEContaCorrenteExit();
     void B_ImportarArquivoClick();
-    // Processing the lines is not part of the module yet.
+    // Processes the lines: settlements, instructions and the bank's numbers, in one transaction.
     void B_ProcessarRetornoClick();
+
+    // What the last processing run did.
+    enum class Resultado { Nenhum, Sucesso, Falha };
+    struct Processamento {
+        Resultado resultado = Resultado::Nenhum;
+        int processados = 0, rejeitados = 0, excluidos = 0;
+    };
+    Processamento UltimoProcessamento;
+
+    // Line maintenance before processing.
+    void B_ExcluirClick();
+    void btnSelecionarTodosClick();
+    void btnDesmarcarTodosClick();
+    void btnInverterSelecaoClick();
+    void B_CorrigeClick();
+    void B_DetalhesClick();
+    void cxGridRetornoDblClick();
+    void cdsRetornoAfterScroll();
+    // Appends a log item from the current line.
+    void CadastrarLogItem();
+
+    // Line colours, read by the renderer. The content style is "EstiloVerde" (processed),
+    // "EstiloVermelho" (rejected) or "EstiloPreto"; a cell is drawn with the text and background
+    // colours ("#rrggbb", background empty for the grid's own).
+    QString EstiloLinha(int row) const;
+    struct CoresCelula {
+        QString texto, fundo;
+    };
+    CoresCelula CorCelula(int row, bool selecionada) const;
+    static const QHash<QString, QString> &CoresEstilo();
 
     // Services the importers call.
     bool NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) override;
@@ -154,10 +192,30 @@ private:
     void cdsLogAfterInsert();
     void cdsLogAfterPost();
     void trocaChave(const QString &coluna, double nova, const QString &rotulo);
+    // Processing.
+    void processaArquivo();
+    struct ErroLinha {
+        QVariant linha;
+        QString mensagem;
+    };
+    void processaLinha(LiquidacaoRetorno &liquidacao);
+    void rejeitaLinha(const QString &erro);
+    void sucesso();
+    void falha();
+    bool linhasAtivas(bool &liquidados);
+    bool tituloLiquidado(int row) const; // the line's title was settled when the lines were read
+    double tipoBaixaDoBordero(double bordero);
+    QString dataBaixaDaConta(double conta);
+    void abreLogItens();
+    void gravaLogProcessamento();
+    void marcaSelecao(int (*novo)(const QVariant &atual));
     void preencheConta(double chave);
 
     platform::Connection &c_;
-    bool contaAberta_ = false; // qryContaCorrente was opened by the account exit
+    bool contaAberta_ = false;              // qryContaCorrente was opened by the account exit
+    QHash<double, QString> dataBaixaConta_; // RETORNO_DATA_BAIXA_TITULO per account, for one run
+    QList<double> rejeitadas_;              // keys of the lines the run rejected
+    QList<ErroLinha> errosDoProcesso_;      // error rows of the run, kept past its rollback
 };
 
 } // namespace returns
