@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Ciclo.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "SimuladorBanco.h"
@@ -35,8 +36,11 @@ const char *usage =
     "                                             grava o arquivo de remessa com o gerador da conta\n"
     "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
     "                                             escreve o retorno que o banco daria à remessa\n"
-    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim]\n"
+    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] [--processar]\n"
     "                                             importa o arquivo de retorno num novo retorno da empresa\n"
+    "                                             e, com --processar, processa as linhas em seguida\n"
+    "  ciclo --db DB --pasta PASTA [--liquidar PCT]  remessa, retorno simulado do banco, importação e\n"
+    "                                             processamento de cada remessa pendente; totais da base\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
     "(por exemplo pg:host=/tmp/pg dbname=erp).";
@@ -174,6 +178,7 @@ int retornoImportar(const Options &o) {
     pedido.conta = required(o, QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
     pedido.sim = o.has(QStringLiteral("sim"));
+    pedido.processar = o.has(QStringLiteral("processar"));
     const RetornoResultado r = importarRetorno(pedido);
     out(QStringLiteral("Retorno: %1").arg(qint64(r.retorno)));
     out(QStringLiteral("Linhas: %1  títulos localizados: %2  contas localizadas: %3  com observações: %4")
@@ -185,7 +190,64 @@ int retornoImportar(const Options &o) {
         err(QStringLiteral("erro: ") + r.falha);
         return 1;
     }
+    if (!pedido.processar) return 0;
+    const char *situacao = r.processamento == RetornoResultado::Processamento::Sucesso ? "processado"
+                           : r.processamento == RetornoResultado::Processamento::Falha ? "rejeitado"
+                                                                                         : "não processado";
+    out(QStringLiteral("Processamento: %1  linhas processadas: %2  rejeitadas: %3  ignoradas: %4")
+            .arg(QString::fromUtf8(situacao))
+            .arg(r.processadas)
+            .arg(r.rejeitadas)
+            .arg(r.ignoradas));
+    for (const QString &e : r.erros)
+        out(QStringLiteral("  erro ") + e);
+    if (r.processamento != RetornoResultado::Processamento::Sucesso) {
+        err(QStringLiteral("erro: o retorno não foi processado."));
+        return 1;
+    }
     return 0;
+}
+
+int ciclo(const Options &o) {
+    double liquidar = 60;
+    if (o.has(QStringLiteral("liquidar")) && !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), liquidar))
+        throw platform::Error(QStringLiteral("--liquidar deve ser um percentual"));
+    const CicloResultado r =
+        executarCiclo(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")), liquidar);
+    out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8")
+            .arg(QStringLiteral("remessa"), 7)
+            .arg(QStringLiteral("banco"), 5)
+            .arg(QStringLiteral("títulos enviados"), 16)
+            .arg(QStringLiteral("linhas retornadas"), 17)
+            .arg(QStringLiteral("títulos liquidados"), 18)
+            .arg(QStringLiteral("linhas rejeitadas"), 17)
+            .arg(QStringLiteral("valor liquidado"), 15)
+            .arg(QStringLiteral("gerador / importador")));
+    int falhas = 0;
+    for (const CicloConta &c : r.contas) {
+        out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 / %9")
+                .arg(qint64(c.remessa), 7)
+                .arg(qint64(c.banco), 5)
+                .arg(c.titulosEnviados, 16)
+                .arg(c.linhasRetornadas, 17)
+                .arg(c.titulosLiquidados, 18)
+                .arg(c.linhasRejeitadas, 17)
+                .arg(platform::FormatMoney(c.valorLiquidado), 15)
+                .arg(c.gerador, c.importador));
+        if (!c.falha.isEmpty()) {
+            ++falhas;
+            out(QStringLiteral("        falha: ") + c.falha);
+        }
+    }
+    out(QString());
+    out(QStringLiteral("Recebimentos de títulos: %1 (%2)  movimentos bancários de retorno: %3 (%4)  "
+                       "títulos em aberto: %5")
+            .arg(r.recebimentos)
+            .arg(platform::FormatMoney(r.valorRecebimentos))
+            .arg(r.movimentos)
+            .arg(platform::FormatMoney(r.valorMovimentos))
+            .arg(r.titulosEmAberto));
+    return falhas == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -213,6 +275,8 @@ int run(const QStringList &arguments) {
             return retornoImportar(
                 parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),
                                     QStringLiteral("conta"), QStringLiteral("arquivo")}));
+        if (command == u"ciclo")
+            return ciclo(parse(rest, {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")}));
         err(QStringLiteral("Comando desconhecido: ") + command);
         err(QString::fromUtf8(usage));
         return 2;

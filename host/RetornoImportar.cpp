@@ -41,6 +41,8 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     Sessao sessao(connectionTextFor(pedido.db, pedido.empresa));
     platform::ConsoleDialogs dialogos(pedido.sim);
     dialogos.setPresetFile(arquivo.absoluteFilePath());
+    dialogos.setAnswer(QStringLiteral("Deseja processar o retorno?"),
+                       pedido.processar ? platform::ModalResult::Yes : platform::ModalResult::No);
     platform::DialogsScope escopo(dialogos);
 
     RetornoResultado resultado;
@@ -57,35 +59,52 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
                                   .arg(qint64(pedido.banco)));
 
     // Plays the person on the detail screen: the account, then the import, then "Grava".
-    platform::ModalRunnerScope pessoa([&](platform::Form &form) {
-        auto *detalhe = dynamic_cast<returns::TF_ArquivoRetornoDetalhe *>(&form);
-        if (!detalhe) {
-            form.setModalResult(platform::ModalResult::Cancel);
-            return;
-        }
-        detalhe->DBEContaCorrente.setText(pedido.conta.trimmed());
-        detalhe->DBEContaCorrente.Exit();
-        if (lista.Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat() == 0) {
-            resultado.falha = QStringLiteral("a conta %1 não foi aceita para o banco %2.")
-                                  .arg(pedido.conta.trimmed())
-                                  .arg(qint64(pedido.banco));
-        } else {
-            try {
-                detalhe->B_ImportarArquivo.Click();
-            } catch (const platform::SilentAbort &) {
-                // The importer showed why it refused the file.
+    platform::ModalRunnerScope pessoa(
+        [&](platform::Form &form) {
+            auto *detalhe = dynamic_cast<returns::TF_ArquivoRetornoDetalhe *>(&form);
+            if (!detalhe) {
+                form.setModalResult(platform::ModalResult::Cancel);
+                return;
             }
-            resultado.concluido = detalhe->ImportacaoConcluida;
-            const auto resumo = detalhe->ResumoLinhas();
-            resultado.linhas = resumo.linhas;
-            resultado.titulos = resumo.titulos;
-            resultado.contas = resumo.contas;
-            resultado.observacoes = resumo.observacoes;
-            if (!resultado.concluido) resultado.falha = QStringLiteral("a importação não foi concluída.");
-        }
-        detalhe->B_Grava.Click();
-        if (form.Showing()) form.setModalResult(platform::ModalResult::Cancel);
-    });
+            detalhe->DBEContaCorrente.setText(pedido.conta.trimmed());
+            detalhe->DBEContaCorrente.Exit();
+            if (lista.Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat() == 0) {
+                resultado.falha = QStringLiteral("a conta %1 não foi aceita para o banco %2.")
+                                      .arg(pedido.conta.trimmed())
+                                      .arg(qint64(pedido.banco));
+            } else {
+                try {
+                    detalhe->B_ImportarArquivo.Click();
+                } catch (const platform::SilentAbort &) {
+                    // The importer showed why it refused the file.
+                }
+                resultado.concluido = detalhe->ImportacaoConcluida;
+                const auto resumo = detalhe->ResumoLinhas();
+                resultado.linhas = resumo.linhas;
+                resultado.titulos = resumo.titulos;
+                resultado.contas = resumo.contas;
+                resultado.observacoes = resumo.observacoes;
+                if (!resultado.concluido) resultado.falha = QStringLiteral("a importação não foi concluída.");
+                using Resultado = returns::TF_ArquivoRetornoDetalhe::Resultado;
+                const auto &p = detalhe->UltimoProcessamento;
+                resultado.processamento =
+                    p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
+                    : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
+                                                      : RetornoResultado::Processamento::Nenhum;
+                resultado.processadas = p.processados;
+                resultado.rejeitadas = p.rejeitados;
+                resultado.ignoradas = p.excluidos;
+                platform::ClientDataSet &erros = detalhe->cdsErros;
+                if (erros.Active())
+                    for (erros.First(); !erros.Eof(); erros.Next())
+                        resultado.erros
+                            << QStringLiteral("linha %1: %2")
+                                   .arg(erros.FieldByName(QStringLiteral("LINHA")).AsString(),
+                                        erros.FieldByName(QStringLiteral("MENSAGEM")).AsString().trimmed());
+            }
+            detalhe->B_Grava.Click();
+            if (form.Showing()) form.setModalResult(platform::ModalResult::Cancel);
+        });
     try {
         lista.B_Novo.Click();
     } catch (const platform::SilentAbort &) {

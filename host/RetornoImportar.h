@@ -1,9 +1,11 @@
 #pragma once
 // `cobranca retorno importar`: a bank return file read into a new return of the ERP database the
 // way a person does it on the return screens: "Novo" on the list screen for the company and bank,
-// the account typed on the detail screen, "Importar Arquivo" with the file chosen.
+// the account typed on the detail screen, "Importar Arquivo" with the file chosen, and, when asked,
+// the processing the screen offers right after the import.
 
 #include <QString>
+#include <QStringList>
 
 namespace host {
 
@@ -11,9 +13,10 @@ struct RetornoPedido {
     QString db; // the ERP database (--db argument)
     double empresa = 0;
     double banco = 0;
-    QString conta;    // account number as the ERP stores it
-    QString arquivo;  // the return file
-    bool sim = false; // questions answered Yes (else No)
+    QString conta;          // account number as the ERP stores it
+    QString arquivo;        // the return file
+    bool sim = false;       // questions answered Yes (else No)
+    bool processar = false; // "Deseja processar o retorno?" answered Yes
 };
 
 struct RetornoResultado {
@@ -21,6 +24,10 @@ struct RetornoResultado {
     double retorno = 0;     // key of the return created
     int linhas = 0, titulos = 0, contas = 0, observacoes = 0;
     QString falha; // why it did not complete
+    // The processing that followed the import.
+    enum class Processamento { Nenhum, Sucesso, Falha } processamento = Processamento::Nenhum;
+    int processadas = 0, rejeitadas = 0, ignoradas = 0;
+    QStringList erros; // "linha N: message" of every error row of the return
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).

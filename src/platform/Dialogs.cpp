@@ -93,7 +93,10 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileDialogRequest &reques
 ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon,
                                        int buttons) {
     const bool question = (buttons & (mbYes | mbNo)) == (mbYes | mbNo) || icon == MsgIcon::Question;
-    const ModalResult answer = question && answerYes_ ? positiveAnswer(buttons) : negativeAnswer(buttons);
+    const auto preset = answers_.constFind(text);
+    const ModalResult answer = preset != answers_.constEnd() ? *preset
+                               : question && answerYes_      ? positiveAnswer(buttons)
+                                                             : negativeAnswer(buttons);
     shown.push_back({text, caption, icon, buttons, answer});
     if (!quiet_) {
         QString line = caption.isEmpty() ? text : caption + QStringLiteral(" ") + text;

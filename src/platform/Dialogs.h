@@ -3,6 +3,7 @@
 // busy cursor and "let pending window messages run". The desktop draws real dialogs; tests script
 // the answers; batch runs print and answer from their flags.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -107,6 +108,8 @@ public:
     std::optional<QString> openFile(const FileDialogRequest &request) override;
     std::optional<QString> saveFile(const FileDialogRequest &request) override;
     void setPresetFile(const QString &path) { presetFile_ = path; }
+    // The answer to one question, whatever the flag says.
+    void setAnswer(const QString &text, ModalResult answer) { answers_[text] = answer; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
     std::vector<ShownMessage> shown;
 
@@ -114,6 +117,7 @@ private:
     bool answerYes_;
     bool quiet_ = false;
     std::optional<QString> presetFile_;
+    QHash<QString, ModalResult> answers_;
 };
 
 } // namespace platform

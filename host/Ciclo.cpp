@@ -1,0 +1,169 @@
+#include "Ciclo.h"
+
+#include "Database.h"
+#include "ModuleLibrary.h"
+#include "Remessa.h"
+#include "RetornoImportar.h"
+#include "SimuladorBanco.h"
+#include "platform/Errors.h"
+#include "platform/Query.h"
+
+#include <QDir>
+
+namespace host {
+
+namespace {
+
+struct Pendente {
+    double remessa, conta, banco, empresa;
+    QString gerador, importador, numeroConta, prefixo, extensao;
+};
+
+std::vector<Pendente> pendentes(platform::Connection &c) {
+    platform::Query q(
+        c,
+        QStringLiteral(
+            "SELECT r.SEQUENCIAL_REMESSA, cc.SEQUENCIAL_CONTA_CORRENTE, a.CODIGO_BANCO, "
+            "cc.CODIGO_EMPRESA, cc.GERADOR_REMESSA, COALESCE(NULLIF(TRIM(cc.RETORNO_COBRANCA_ELETRONICA), "
+            "''), "
+            "b.RETORNO_COBRANCA_ELETRONICA), cc.NUMERO_CONTA, COALESCE(cc.PREFIXO_RETORNO, "
+            "b.PREFIXO_RETORNO), "
+            "COALESCE(cc.EXTENSAO_RETORNO, b.EXTENSAO_RETORNO) FROM ORBIS_FIN.REMESSA r "
+            "JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
+            "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+            "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
+            "WHERE r.SITUACAO = 'P' ORDER BY r.SEQUENCIAL_REMESSA"));
+    q.Open();
+    std::vector<Pendente> out;
+    for (q.First(); !q.Eof(); q.Next())
+        out.push_back({q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(2).AsFloat(),
+                       q.Fields(3).AsFloat(), q.Fields(4).AsString().trimmed(),
+                       q.Fields(5).AsString().trimmed(), q.Fields(6).AsString().trimmed(),
+                       q.Fields(7).AsString().trimmed(), q.Fields(8).AsString().trimmed()});
+    return out;
+}
+
+// The importers whose return layout the bank simulator writes (the Bradesco layout as it stands).
+// Sifra/Opinião finds its titles by a bank number in its own positions, which the simulator does
+// not write yet.
+const QStringList kRetornosSimulados = {QStringLiteral("ex_importa_retorno_cobranca_bradesco"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_athena"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_bocombbm"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_qi_quata"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_uy3"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_sulinvest"),
+                                        QStringLiteral("ex_importa_retorno_cobranca_vale_cred")};
+
+// Titles of the return's lines that are settled now.
+int titulosLiquidados(platform::Connection &c, double retorno) {
+    platform::Query q(
+        c,
+        QStringLiteral("SELECT COUNT(DISTINCT t.SEQUENCIAL_TITULO_RECEBER) FROM ORBIS_FIN.ARQUIVO_RETORNO a "
+                       "JOIN ORBIS_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = "
+                       "a.SEQUENCIAL_TITULO_RECEBER WHERE a.SEQUENCIAL_RETORNO = :RETORNO "
+                       "AND t.DATA_BAIXA IS NOT NULL"));
+    q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno);
+    q.Open();
+    return int(q.Fields(0).AsInteger());
+}
+
+double valorRecebido(platform::Connection &c) {
+    platform::Query q(
+        c, QStringLiteral("SELECT COALESCE(SUM(VALOR_LIQUIDO), 0) FROM ORBIS_FIN.RECEBIMENTO_TITULO"));
+    q.Open();
+    return q.Fields(0).AsFloat();
+}
+
+} // namespace
+
+CicloResultado executarCiclo(const QString &db, const QString &pasta, double percentualLiquidar) {
+    if (!QDir().mkpath(pasta))
+        throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    std::vector<Pendente> lista;
+    {
+        auto connection = openDatabase(db);
+        lista = pendentes(*connection);
+    }
+    CicloResultado resultado;
+    std::vector<Pendente> possiveis;
+    {
+        const ModuleLibrary modulo;
+        for (const Pendente &p : lista)
+            if (!p.gerador.isEmpty() && modulo.hasExport(p.gerador) &&
+                kRetornosSimulados.contains(p.importador) && modulo.hasExport(p.importador))
+                possiveis.push_back(p);
+    }
+    int sequencia = 0;
+    for (const Pendente &p : possiveis) {
+        CicloConta conta;
+        conta.remessa = p.remessa;
+        conta.conta = p.conta;
+        conta.banco = p.banco;
+        conta.gerador = p.gerador;
+        conta.importador = p.importador;
+        try {
+            RemessaPedido pedido;
+            pedido.db = db;
+            pedido.remessa = p.remessa;
+            pedido.saida =
+                QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(p.gerador).arg(qint64(p.remessa)));
+            const RemessaResultado remessa = gerarRemessa(pedido);
+
+            // The bank names its returns with its own prefix and extension.
+            const QString nome = QStringLiteral("%1%2%3.%4")
+                                     .arg(p.prefixo, QDate::currentDate().toString(QStringLiteral("ddMM")))
+                                     .arg(++sequencia, 2, 10, QLatin1Char('0'))
+                                     .arg(p.extensao.isEmpty() ? QStringLiteral("RET") : p.extensao);
+            const SimulacaoResultado banco =
+                simularBanco(remessa.arquivo, QDir(pasta).filePath(nome), percentualLiquidar);
+            conta.titulosEnviados = banco.titulos;
+
+            double antes = 0;
+            {
+                auto connection = openDatabase(db);
+                antes = valorRecebido(*connection);
+            }
+            RetornoPedido retorno;
+            retorno.db = db;
+            retorno.empresa = p.empresa;
+            retorno.banco = p.banco;
+            retorno.conta = p.numeroConta;
+            retorno.arquivo = banco.arquivo;
+            retorno.sim = true;
+            retorno.processar = true;
+            const RetornoResultado r = importarRetorno(retorno);
+            conta.linhasRetornadas = r.linhas;
+            conta.linhasRejeitadas = r.rejeitadas;
+            if (!r.concluido)
+                conta.falha = r.falha;
+            else if (r.processamento != RetornoResultado::Processamento::Sucesso)
+                conta.falha =
+                    r.erros.isEmpty() ? QStringLiteral("o retorno não foi processado.") : r.erros.first();
+            auto connection = openDatabase(db);
+            conta.titulosLiquidados = titulosLiquidados(*connection, r.retorno);
+            conta.valorLiquidado = valorRecebido(*connection) - antes;
+        } catch (const platform::Error &e) {
+            conta.falha = e.message();
+        }
+        resultado.contas.push_back(conta);
+    }
+
+    auto connection = openDatabase(db);
+    platform::Query t(
+        *connection,
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO), "
+            "(SELECT COALESCE(SUM(VALOR_LIQUIDO), 0) FROM ORBIS_FIN.RECEBIMENTO_TITULO), "
+            "(SELECT COUNT(*) FROM ORBIS_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R'), "
+            "(SELECT COALESCE(SUM(VALOR), 0) FROM ORBIS_FIN.MOVIMENTO_BANCARIO WHERE ORIGEM = 'R'), "
+            "(SELECT COUNT(*) FROM ORBIS_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NULL)"));
+    t.Open();
+    resultado.recebimentos = int(t.Fields(0).AsInteger());
+    resultado.valorRecebimentos = t.Fields(1).AsFloat();
+    resultado.movimentos = int(t.Fields(2).AsInteger());
+    resultado.valorMovimentos = t.Fields(3).AsFloat();
+    resultado.titulosEmAberto = int(t.Fields(4).AsInteger());
+    return resultado;
+}
+
+} // namespace host

@@ -1,0 +1,114 @@
+// The whole cycle with the `cobranca` command on the demo database: every remittance the module
+// writes, the bank's simulated answer, import and processing; the paid titles end settled with
+// their receipts and bank movements, and running the cycle again settles nothing twice.
+
+#include "Database.h"
+#include "platform/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+struct Execucao {
+    int code;
+    QString out, err;
+};
+
+Execucao cobranca(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
+    p.waitForFinished(600000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class Ciclo : public testsupport::DatabaseTest {
+protected:
+    bool withSchema() const override { return false; }
+    QString target() const {
+        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
+                                                           : db->dbArgument();
+    }
+    QVariant scalar(platform::Connection &c, const QString &sql) {
+        platform::Query q(c, sql);
+        q.Open();
+        return q.Fields(0).Value();
+    }
+};
+COBRANCA_DATABASE_TEST_SUITE(Ciclo);
+
+TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
+    ASSERT_EQ(
+        cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
+            .code,
+        0);
+    {
+        // The companies are let to whoever the host connects as.
+        auto admin = host::openDatabase(target());
+        const QString usuario = admin->dialect().currentUser();
+        for (int empresa : {1, 2}) {
+            platform::Query grant(
+                *admin, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
+                                       "SELECT %1, %2 WHERE NOT EXISTS (SELECT 1 FROM "
+                                       "ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = %1 AND "
+                                       "CODIGO_EMPRESA = %2)")
+                            .arg(usuario)
+                            .arg(empresa));
+            grant.ExecSQL();
+        }
+    }
+    const QString pasta = QDir(db->folder()).filePath(QStringLiteral("ciclo"));
+    const Execucao r =
+        cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), target(), QStringLiteral("--pasta"), pasta,
+                  QStringLiteral("--liquidar"), QStringLiteral("50")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("falha:"))) << r.out.toStdString();
+
+    // One row per remittance: sent, returned, settled, rejected.
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s)"),
+        QRegularExpression::MultilineOption);
+    int contas = 0, liquidados = 0;
+    for (auto it = linha.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        SCOPED_TRACE(m.captured(0).toStdString());
+        ++contas;
+        EXPECT_GT(m.captured(3).toInt(), 0);                     // titles sent
+        EXPECT_GE(m.captured(4).toInt(), m.captured(3).toInt()); // every title answered, some twice
+        EXPECT_GT(m.captured(5).toInt(), 0);                     // titles settled
+        EXPECT_EQ(m.captured(6).toInt(), 0);                     // lines rejected
+        liquidados += m.captured(5).toInt();
+    }
+    EXPECT_GE(contas, 11);
+
+    auto c = host::openDatabase(target());
+    // Every receipt has its bank movement of the same amount; the settled titles are paid off.
+    EXPECT_EQ(
+        scalar(*c, QStringLiteral(
+                       "SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO r JOIN "
+                       "ORBIS_FIN.MOVIMENTO_BANCARIO m ON m.SEQUENCIAL_MOVIMENTO_BANCARIO = "
+                       "r.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE m.VALOR = r.VALOR_LIQUIDO AND m.ORIGEM = 'R'"))
+            .toInt(),
+        scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO")).toInt());
+    EXPECT_EQ(
+        scalar(*c, QStringLiteral(
+                       "SELECT COUNT(*) FROM ORBIS_FIN.TITULO_RECEBER t WHERE DATA_BAIXA IS NOT NULL AND "
+                       "(SELECT SUM(VALOR_BRUTO) FROM ORBIS_FIN.RECEBIMENTO_TITULO r WHERE "
+                       "r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) >= t.VALOR"))
+            .toInt(),
+        liquidados);
+    const QString totais = r.out.section(QStringLiteral("Recebimentos de títulos:"), 1);
+    ASSERT_FALSE(totais.isEmpty());
+
+    // The same answers once more: nothing is settled twice.
+    const Execucao again =
+        cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), target(), QStringLiteral("--pasta"),
+                  pasta + QStringLiteral("2"), QStringLiteral("--liquidar"), QStringLiteral("50")});
+    ASSERT_EQ(again.code, 0) << again.err.toStdString() << again.out.toStdString();
+    EXPECT_EQ(again.out.section(QStringLiteral("Recebimentos de títulos:"), 1), totais);
+}
