@@ -3,8 +3,10 @@
 // `cobranca retorno importar` does it; every line is matched to its title and account, completed
 // and stored on its own.
 //
-//   bench_importacao [--linhas N] [--titulos N1,N2,...] [--pg "libpq keywords"]
+//   bench_importacao [--linhas N] [--titulos N1,N2,...] [--pg "libpq keywords"] [--processar]
 //
+// With --processar the import goes on with the processing the screen offers: every line settled
+// or recorded in one transaction, timed on its own (lines and commit, without the questions).
 // For each title count it makes a new demo database (SQLite in a temporary folder; on PostgreSQL a
 // database of its own, dropped afterwards), adds Bradesco titles until the bank has that many,
 // writes a return of N lines (half entries confirmed, half paid) over titles spread across the
@@ -31,6 +33,8 @@ namespace {
 struct Figures {
     int titulos = 0, linhas = 0, encontrados = 0;
     double seconds = 0;
+    int processadas = 0;
+    double segundosProcessamento = 0;
 };
 
 QString digits(const QString &text) {
@@ -81,7 +85,7 @@ void escreveRetorno(platform::Connection &c, int linhas, const QString &path) {
     write(QStringLiteral("9"));
 }
 
-Figures measure(const QString &db, int titulos, int linhas, const QString &folder) {
+Figures measure(const QString &db, int titulos, int linhas, const QString &folder, bool processar) {
     if (!db.startsWith(QStringLiteral("pg:"))) QDir().mkpath(db);
     QString numeroConta;
     {
@@ -115,6 +119,8 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
     pedido.banco = 237;
     pedido.conta = numeroConta;
     pedido.arquivo = QDir(folder).filePath(QStringLiteral("CB0101B1.RET"));
+    pedido.processar = processar;
+    pedido.sim = processar;
     QElapsedTimer timer;
     timer.start();
     const host::RetornoResultado r = host::importarRetorno(pedido);
@@ -124,6 +130,13 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
     f.titulos = titulos;
     f.linhas = r.linhas;
     f.encontrados = r.titulos;
+    if (processar) {
+        if (r.processamento != host::RetornoResultado::Processamento::Sucesso)
+            throw platform::Error(QStringLiteral("Processamento não concluído: ") + r.erros.join(u'\n'));
+        f.processadas = r.processadas;
+        f.segundosProcessamento = r.segundosProcessamento;
+        f.seconds -= r.segundosProcessamento;
+    }
     return f;
 }
 
@@ -141,6 +154,12 @@ void report(const char *database, const Figures &f) {
     std::printf("%-10s %7d títulos  %6d linhas (%6d com título)  %8.3f s  %8.0f linhas/s  %7.1f µs/linha\n",
                 database, f.titulos, f.linhas, f.encontrados, f.seconds, f.linhas / f.seconds,
                 f.seconds * 1e6 / f.linhas);
+    if (f.segundosProcessamento > 0)
+        std::printf(
+            "%-10s %7d títulos  %6d linhas processadas numa transação  %8.3f s  %8.0f linhas/s  %7.1f "
+            "µs/linha\n",
+            database, f.titulos, f.processadas, f.segundosProcessamento,
+            f.processadas / f.segundosProcessamento, f.segundosProcessamento * 1e6 / f.processadas);
     std::fflush(stdout);
 }
 
@@ -151,7 +170,9 @@ int main(int argc, char **argv) {
     int linhas = 20000;
     QList<int> titulos = {20000, 200000};
     QString pg;
-    const QStringList args = app.arguments();
+    bool processar = false;
+    QStringList args = app.arguments();
+    if (args.removeAll(QStringLiteral("--processar")) > 0) processar = true;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == u"--linhas") linhas = args[i + 1].toInt();
         if (args[i] == u"--pg") pg = args[i + 1];
@@ -164,14 +185,14 @@ int main(int argc, char **argv) {
     try {
         for (int n : titulos) {
             QTemporaryDir dir;
-            report("SQLite",
-                   measure(QDir(dir.path()).filePath(QStringLiteral("erp")), n, linhas, dir.path()));
+            report("SQLite", measure(QDir(dir.path()).filePath(QStringLiteral("erp")), n, linhas, dir.path(),
+                                     processar));
             if (pg.isEmpty()) continue;
             const QString name = QStringLiteral("cobranca_bench_%1").arg(QCoreApplication::applicationPid());
             adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
             try {
                 report("PostgreSQL", measure(QStringLiteral("pg:") + pg + QStringLiteral(" dbname=") + name,
-                                             n, linhas, dir.path()));
+                                             n, linhas, dir.path(), processar));
             } catch (...) {
                 adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
                                        QStringLiteral(" WITH (FORCE)"));

@@ -94,6 +94,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
                 resultado.processadas = p.processados;
                 resultado.rejeitadas = p.rejeitados;
                 resultado.ignoradas = p.excluidos;
+                resultado.segundosProcessamento = p.segundos;
                 platform::ClientDataSet &erros = detalhe->cdsErros;
                 if (erros.Active())
                     for (erros.First(); !erros.Eof(); erros.Next())

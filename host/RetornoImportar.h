@@ -27,7 +27,8 @@ struct RetornoResultado {
     // The processing that followed the import.
     enum class Processamento { Nenhum, Sucesso, Falha } processamento = Processamento::Nenhum;
     int processadas = 0, rejeitadas = 0, ignoradas = 0;
-    QStringList erros; // "linha N: message" of every error row of the return
+    double segundosProcessamento = 0; // the run over the lines, commit included
+    QStringList erros;                // "linha N: message" of every error row of the return
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).

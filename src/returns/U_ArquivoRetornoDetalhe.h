@@ -107,6 +107,7 @@ public:
     struct Processamento {
         Resultado resultado = Resultado::Nenhum;
         int processados = 0, rejeitados = 0, excluidos = 0;
+        double segundos = 0; // the lines and the commit or rollback, without the questions
     };
     Processamento UltimoProcessamento;
 
@@ -212,10 +213,11 @@ private:
     void preencheConta(double chave);
 
     platform::Connection &c_;
-    bool contaAberta_ = false;              // qryContaCorrente was opened by the account exit
-    QHash<double, QString> dataBaixaConta_; // RETORNO_DATA_BAIXA_TITULO per account, for one run
-    QList<double> rejeitadas_;              // keys of the lines the run rejected
-    QList<ErroLinha> errosDoProcesso_;      // error rows of the run, kept past its rollback
+    bool contaAberta_ = false;               // qryContaCorrente was opened by the account exit
+    QHash<double, QString> dataBaixaConta_;  // RETORNO_DATA_BAIXA_TITULO per account, for one run
+    QHash<double, QString> tipoComplemento_; // TIPO_COMPLEMENTO per instruction, for one run
+    QList<double> rejeitadas_;               // keys of the lines the run rejected
+    QList<ErroLinha> errosDoProcesso_;       // error rows of the run, kept past its rollback
 };
 
 } // namespace returns

@@ -9,6 +9,7 @@
 #include "returns/U_ArquivoRetornoDetalhe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -131,6 +132,7 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
     B_ImportarArquivo.setEnabled(false);
     UltimoProcessamento = {};
     dataBaixaConta_.clear();
+    tipoComplemento_.clear();
     struct Libera { // 10. whatever happened
         TF_ArquivoRetornoDetalhe &t;
         QVariant linha;
@@ -146,6 +148,8 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
         }
     } libera{*this, linhaAtual};
 
+    QElapsedTimer cronometro;
+    cronometro.start();
     c_.startTransaction();
     try {
         cdsRetorno.First();
@@ -166,8 +170,10 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
         if (c_.inTransaction()) {
             if (UltimoProcessamento.rejeitados == 0) {
                 c_.commit();
+                UltimoProcessamento.segundos = cronometro.nsecsElapsed() / 1e9;
                 sucesso();
             } else {
+                UltimoProcessamento.segundos = cronometro.nsecsElapsed() / 1e9;
                 falha();
             }
         }
@@ -312,7 +318,11 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
         p.IDENTIFICADOR_TITULO_BANCO = nuloSeVazio(linha.valor("IDENTIFICADOR_TITULO_BANCO"));
         // 10. The complement must be what the instruction says it is.
         if (linha.numero("EXECUTA_RET_INSTRUCAO") == 1) {
-            const QString tipo = matching.TipoComplemento(VarToFloat(p.INSTRUCAO_RETORNADA));
+            const double instrucao = VarToFloat(p.INSTRUCAO_RETORNADA);
+            auto tipoIt = tipoComplemento_.constFind(instrucao);
+            if (tipoIt == tipoComplemento_.constEnd())
+                tipoIt = tipoComplemento_.insert(instrucao, matching.TipoComplemento(instrucao));
+            const QString tipo = *tipoIt;
             const QString complemento = p.COMPLEMENTO.trimmed();
             double numero = 0;
             const bool valido = tipo == u"D"   ? StrToDateDef(complemento, QDate()).isValid()

@@ -536,3 +536,86 @@ TEST_P(Processamento, theAttentionListShowsPendingReturnsAndTakesTheListToTheCho
     EXPECT_EQ(lista->nedtCodBanco.Text(), QStringLiteral("237"));
     EXPECT_TRUE(lista->Main_CDS.Locate(QStringLiteral("SEQUENCIAL_RETORNO"), {retorno}));
 }
+
+TEST_P(Processamento, theItauCorrectionIsOfferedOnlyForAnUnregisteredTitleOfAReturnNotYetProcessed) {
+    const double conta =
+        scalar(QStringLiteral("SELECT MIN(cc.SEQUENCIAL_CONTA_CORRENTE) FROM ORBIS_FIN.CONTA_CORRENTE cc "
+                              "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                              "WHERE a.CODIGO_BANCO = 341 AND cc.CODIGO_EMPRESA = 1"))
+            .toDouble();
+    ASSERT_GT(conta, 0);
+    Query r(main(),
+            QStringLiteral("INSERT INTO ORBIS_FIN.RETORNO (SEQUENCIAL_RETORNO, CODIGO_EMPRESA, CODIGO_BANCO, "
+                           "SEQUENCIAL_CONTA_CORRENTE, DATA, NOME_ARQUIVO) VALUES (99002, 1, 341, :C, %1, "
+                           "'ITAU.RET')")
+                .arg(main().dialect().currentTimestamp()));
+    r.ParamByName(QStringLiteral("C")).setAsFloat(conta);
+    r.ExecSQL();
+    const struct {
+        int ocorrencia;
+        const char *motivo;
+    } linhas[] = {{16, "TÍTULO NÃO REGISTRADO NO SISTEMA - VERIFIQUE"}, {16, "OUTRO MOTIVO"}, {6, ""}};
+    int n = 0;
+    for (const auto &l : linhas) {
+        Query q(
+            main(),
+            QStringLiteral(
+                "INSERT INTO ORBIS_FIN.ARQUIVO_RETORNO (ID_ARQUIVO_RETORNO, SEQUENCIAL_RETORNO, "
+                "CODIGO_EMPRESA, LINHA, SEQUENCIAL_CONTA_CORRENTE, CODIGO_OCORRENCIA, "
+                "MOTIVO_REJEICAO, EXCLUIDO, SELECIONA) VALUES (:ID, 99002, 1, :LINHA, :C, :O, :M, 0, 0)"));
+        q.ParamByName(QStringLiteral("ID"))
+            .setAsFloat(main().nextValue(QStringLiteral("ORBIS_FIN.SQ_ARQUIVO_RETORNO")));
+        q.ParamByName(QStringLiteral("LINHA")).setAsInteger(++n + 1);
+        q.ParamByName(QStringLiteral("C")).setAsFloat(conta);
+        q.ParamByName(QStringLiteral("O")).setAsInteger(l.ocorrencia);
+        q.ParamByName(QStringLiteral("M")).setAsString(QString::fromUtf8(l.motivo));
+        q.ExecSQL();
+    }
+
+    abreLista();
+    lista->nedtCodBanco.setText(QStringLiteral("341"));
+    lista->nedtCodBanco.Exit();
+    lista->B_LocalizaClick();
+    ASSERT_TRUE(lista->Main_CDS.Locate(QStringLiteral("SEQUENCIAL_RETORNO"), {99002}));
+    ScriptedDialogs d;
+    DialogsScope scope(d);
+    int vistas = 0;
+    ModalRunnerScope runner([&](Form &form) {
+        auto &tela = dynamic_cast<returns::TF_ArquivoRetornoDetalhe &>(form);
+        ++vistas;
+        ASSERT_EQ(tela.cdsRetorno.RecordCount(), 3);
+        const bool processado = vistas == 2;
+        tela.cdsRetorno.First();
+        EXPECT_EQ(tela.B_Corrige.Enabled(), !processado);
+        // The row colour warns of occurrence 16 until the screen processes.
+        EXPECT_EQ(tela.CorCelula(0, false).texto, QStringLiteral("#ff0000"));
+        if (!processado) {
+            tela.B_Corrige.Click();
+            EXPECT_EQ(tela.cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsInteger(), 12);
+            EXPECT_EQ(tela.cdsRetorno.FieldByName(QStringLiteral("DESCRICAO_OCORRENCIA")).AsString(),
+                      QStringLiteral("ABATIMENTO CONCEDIDO"));
+            EXPECT_FALSE(tela.B_Corrige.Enabled());
+            tela.cdsRetorno.Next(); // another reason: no correction
+            EXPECT_FALSE(tela.B_Corrige.Enabled());
+        }
+        d.expectMessage(QStringLiteral("Deseja gravar os dados alterados ?"), ModalResult::No);
+        form.setModalResult(ModalResult::Cancel);
+    });
+    lista->B_Altera.Click();
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT CODIGO_OCORRENCIA FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE LINHA = 2 AND "
+                             "SEQUENCIAL_RETORNO = 99002")),
+        12);
+    // Once processed, the correction is not offered any more.
+    exec(QStringLiteral(
+        "UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET CODIGO_OCORRENCIA = 16 WHERE SEQUENCIAL_RETORNO = 99002 "
+        "AND LINHA = 2"));
+    exec(QStringLiteral(
+        "INSERT INTO ORBIS_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, PROCESSADO, IMPORTADOS, "
+        "REJEITADOS) VALUES (99003, 99002, 1, 3, 0)"));
+    lista->B_LocalizaClick();
+    ASSERT_TRUE(lista->Main_CDS.Locate(QStringLiteral("SEQUENCIAL_RETORNO"), {99002}));
+    lista->B_Altera.Click();
+    EXPECT_EQ(vistas, 2);
+    confere(d);
+}
