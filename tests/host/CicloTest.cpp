@@ -2,38 +2,16 @@
 // writes, the bank's simulated answer, import and processing; the paid titles end settled with
 // their receipts and bank movements, and running the cycle again settles nothing twice.
 
-#include "Database.h"
-#include "platform/Query.h"
-#include "support/TestDatabase.h"
+#include "HostRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
-namespace {
+using hosttest::cobranca;
+using hosttest::Execucao;
 
-struct Execucao {
-    int code;
-    QString out, err;
-};
-
-Execucao cobranca(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
-    p.waitForFinished(600000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
-
-class Ciclo : public testsupport::DatabaseTest {
+class Ciclo : public hosttest::HostDatabaseTest {
 protected:
-    bool withSchema() const override { return false; }
-    QString target() const {
-        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
-                                                           : db->dbArgument();
-    }
     QVariant scalar(platform::Connection &c, const QString &sql) {
         platform::Query q(c, sql);
         q.Open();
@@ -47,21 +25,7 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
         cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
             .code,
         0);
-    {
-        // The companies are let to whoever the host connects as.
-        auto admin = host::openDatabase(target());
-        const QString usuario = admin->dialect().currentUser();
-        for (int empresa : {1, 2}) {
-            platform::Query grant(
-                *admin, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
-                                       "SELECT %1, %2 WHERE NOT EXISTS (SELECT 1 FROM "
-                                       "ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = %1 AND "
-                                       "CODIGO_EMPRESA = %2)")
-                            .arg(usuario)
-                            .arg(empresa));
-            grant.ExecSQL();
-        }
-    }
+    hosttest::permiteEmpresas(target(), {1, 2});
     const QString pasta = QDir(db->folder()).filePath(QStringLiteral("ciclo"));
     const Execucao r =
         cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), target(), QStringLiteral("--pasta"), pasta,

@@ -1,5 +1,6 @@
 // The `cobranca` command as an operator runs it.
 
+#include "HostRun.h"
 #include "RemessaContexto.h"
 #include "erp/DemoCatalogue.h"
 #include "erp/DemoData.h"
@@ -10,34 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
-namespace {
-struct CommandRun {
-    int code;
-    QString out, err;
-};
+using CommandRun = hosttest::Execucao;
+const auto runCobranca = hosttest::cobranca;
 
-CommandRun runCobranca(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-} // namespace
-
-class HostCommands : public testsupport::DatabaseTest {
-protected:
-    bool withSchema() const override { return false; }
-    // A new SQLite folder inside the test's own; the test's PostgreSQL database, still empty.
-    QString target() const {
-        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
-                                                           : db->dbArgument();
-    }
-};
+class HostCommands : public hosttest::HostDatabaseTest {};
 COBRANCA_DATABASE_TEST_SUITE(HostCommands);
 
 TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {

@@ -2,31 +2,18 @@
 // written, the bank's answer simulated with half of the titles paid, and the return file imported
 // headless through the return screens.
 
-#include "Database.h"
-#include "platform/Query.h"
-#include "support/TestDatabase.h"
+#include "HostRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
+using hosttest::cobranca;
+using hosttest::Execucao;
 
 namespace {
-struct Execucao {
-    int code;
-    QString out, err;
-};
-
-Execucao cobranca(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
-    p.waitForFinished(300000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
 // The fields of a Bradesco CNAB 400 detail the import must carry over.
 struct Registro {
     QString controle;
@@ -50,14 +37,7 @@ std::vector<Registro> detalhes(const QString &path) {
 }
 } // namespace
 
-class RetornoImportar : public testsupport::DatabaseTest {
-protected:
-    bool withSchema() const override { return false; }
-    QString target() const {
-        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
-                                                           : db->dbArgument();
-    }
-};
+class RetornoImportar : public hosttest::HostDatabaseTest {};
 COBRANCA_DATABASE_TEST_SUITE(RetornoImportar);
 
 TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedLineByLine) {
@@ -93,17 +73,7 @@ TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedL
     const std::vector<Registro> arquivo = detalhes(ret);
     ASSERT_GT(arquivo.size(), 2u);
 
-    {
-        // The ERP's administrator lets the database user the host connects as work for company 1.
-        auto admin = host::openDatabase(target());
-        const QString usuario = admin->dialect().currentUser();
-        platform::Query grant(
-            *admin, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
-                                   "SELECT %1, 1 WHERE NOT EXISTS (SELECT 1 FROM "
-                                   "ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = %1 AND CODIGO_EMPRESA = 1)")
-                        .arg(usuario));
-        grant.ExecSQL();
-    }
+    hosttest::permiteEmpresas(target(), {1});
     const QString numero = conta[QStringLiteral("numero_conta")].toString();
     const QStringList importar = {QStringLiteral("retorno"),   QStringLiteral("importar"),
                                   QStringLiteral("--db"),      target(),

@@ -1,0 +1,54 @@
+#pragma once
+// Running the `cobranca` command as an operator does, and the ERP database it is pointed at.
+
+#include "Database.h"
+#include "platform/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <initializer_list>
+
+namespace hosttest {
+
+struct Execucao {
+    int code;
+    QString out, err;
+};
+
+inline Execucao cobranca(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
+    p.waitForFinished(600000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The ERP's administrator lets the database user the host connects as work for the companies.
+inline void permiteEmpresas(const QString &db, std::initializer_list<int> empresas) {
+    auto admin = host::openDatabase(db);
+    const QString usuario = admin->dialect().currentUser();
+    for (int empresa : empresas) {
+        platform::Query grant(
+            *admin, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
+                                   "SELECT %1, %2 WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = %1 AND "
+                                   "CODIGO_EMPRESA = %2)")
+                        .arg(usuario)
+                        .arg(empresa));
+        grant.ExecSQL();
+    }
+}
+
+// A database the command creates itself: a new SQLite folder inside the test's own, or the test's
+// PostgreSQL database, still empty.
+class HostDatabaseTest : public testsupport::DatabaseTest {
+protected:
+    bool withSchema() const override { return false; }
+    QString target() const {
+        return GetParam() == platform::DialectKind::SQLite ? db->folder() + QStringLiteral("/erp")
+                                                           : db->dbArgument();
+    }
+};
+
+} // namespace hosttest
