@@ -6,6 +6,7 @@
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "SimuladorBanco.h"
+#include "Telas.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
@@ -41,6 +42,8 @@ const char *usage =
     "                                             e, com --processar, processa as linhas em seguida\n"
     "  ciclo --db DB --pasta PASTA [--liquidar PCT]  remessa, retorno simulado do banco, importação e\n"
     "                                             processamento de cada remessa pendente; totais da base\n"
+    "  retorno --db DB [--empresa C] [--nao-modal]  abre a tela de retornos pela exportação do módulo\n"
+    "  capturar-telas --db DB --saida PASTA       grava imagens das telas (cria a base de demonstração)\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
     "(por exemplo pg:host=/tmp/pg dbname=erp).";
@@ -271,6 +274,7 @@ int run(const QStringList &arguments) {
             return simularBanco(
                 parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
                              QStringLiteral("liquidar"), QStringLiteral("data")}));
+        if (comandoDeTelas(arguments)) return telas(command, rest);
         if (command == u"retorno" && !rest.isEmpty() && rest[0] == u"importar")
             return retornoImportar(
                 parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),

@@ -5,6 +5,7 @@
 #include "remittance/Generators.h"
 #include "session/Module.h"
 #include "ui/C_PesquisaGlobal7.h"
+#include "widgets/Desktop.h"
 
 #define COBRANCA_EXPORT __attribute__((visibility("default")))
 
@@ -26,7 +27,14 @@ COBRANCA_EXPORT void SetEmpresa(double empresa) {
     session::setEmpresa(empresa);
 }
 
+// Only the low byte of the second argument carries the Boolean: the rest is whatever the host's
+// register held.
+COBRANCA_EXPORT void Ex_F_ArquivoRetorno(int32_t, int32_t modal) {
+    widgets::abreArquivoRetorno((modal & 0xFF) != 0);
+}
+
 COBRANCA_EXPORT void LibExit(void) {
+    widgets::liberaTelas();
     ui::releaseF_PesquisaGlobal7();
     session::libExit();
 }

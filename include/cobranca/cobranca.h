@@ -18,6 +18,11 @@ void DBSyncXE(int32_t ignored1, int32_t ignored2, const char *connectionText);
 /* Sets the company of the database session. */
 void SetEmpresa(double empresa);
 
+/* Opens the return-file list screen. Modal (low byte of `modal` non-zero): shown only when the
+ * server's clock and the local one agree within three hours, and the call returns when it closes.
+ * Modeless: returns at once; the host's event loop runs the screen. */
+void Ex_F_ArquivoRetorno(int32_t ignored, int32_t modal);
+
 /* Releases the module's objects; call it last, before unloading. */
 void LibExit(void);
 

@@ -17,10 +17,7 @@ int applicationArgc = 1;
 char applicationName[] = "cobranca";
 char *applicationArgv[] = {applicationName, nullptr};
 
-void ensureApplication() {
-    if (!QCoreApplication::instance())
-        ownApplication = new QCoreApplication(applicationArgc, applicationArgv);
-}
+bool windowedApplication = false;
 
 platform::DialectKind driverFrom(const QString &name) {
     const QString n = name.trimmed().toUpper();
@@ -30,6 +27,19 @@ platform::DialectKind driverFrom(const QString &name) {
         QStringLiteral("DRIVER NAME desconhecido: \"%1\" (use SQLite ou PG).").arg(name));
 }
 } // namespace
+
+QCoreApplication *ensureApplication(ApplicationMaker make) {
+    if (QCoreApplication::instance() &&
+        (!make || windowedApplication || QCoreApplication::instance() != ownApplication))
+        return QCoreApplication::instance();
+    // The plain object the module made for the connection gives way to a windowed one; the
+    // database connections do not depend on it.
+    delete ownApplication;
+    ownApplication = make ? make(applicationArgc, applicationArgv)
+                          : new QCoreApplication(applicationArgc, applicationArgv);
+    windowedApplication = make != nullptr;
+    return ownApplication;
+}
 
 void moduleLoad() {
     platform::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -61,6 +71,7 @@ void libExit() {
     Global_Library = nullptr;
     delete ownApplication;
     ownApplication = nullptr;
+    windowedApplication = false;
 }
 
 } // namespace session

@@ -1,0 +1,243 @@
+#include "Telas.h"
+
+#include "Database.h"
+#include "ModuleLibrary.h"
+#include "Remessa.h"
+#include "RetornoImportar.h"
+#include "SimuladorBanco.h"
+#include "platform/Codec.h"
+#include "platform/Errors.h"
+#include "platform/Query.h"
+#include "returns/U_ArquivoRetorno.h"
+#include "returns/U_ArquivoRetornoDetalhe.h"
+#include "session/Module.h"
+#include "session/Utilities.h"
+#include "ui/C_PesquisaGlobal_sg.h"
+#include "widgets/FormWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdint>
+#include <memory>
+
+namespace host {
+
+namespace {
+
+void out(const QString &text) {
+    QTextStream(stdout) << text << Qt::endl;
+}
+
+// "--name value" pairs and bare "--flag"s.
+QHash<QString, QString> opcoes(const QStringList &args) {
+    QHash<QString, QString> o;
+    for (int i = 0; i < args.size(); ++i) {
+        if (!args[i].startsWith(QStringLiteral("--")))
+            throw platform::Error(QStringLiteral("Argumento inesperado: ") + args[i]);
+        const QString nome = args[i].mid(2);
+        const bool temValor = i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"));
+        o.insert(nome, temValor ? args[++i] : QStringLiteral("1"));
+    }
+    return o;
+}
+
+QString exige(const QHash<QString, QString> &o, const QString &nome) {
+    const QString v = o.value(nome);
+    if (v.isEmpty()) throw platform::Error(QStringLiteral("Informe --") + nome);
+    return v;
+}
+
+double numero(const QHash<QString, QString> &o, const QString &nome, double padrao) {
+    if (!o.contains(nome)) return padrao;
+    bool ok = false;
+    const double v = o.value(nome).toDouble(&ok);
+    if (!ok) throw platform::Error(QStringLiteral("--%1 deve ser numérico").arg(nome));
+    return v;
+}
+
+// The list screen through the module's export, as the ERP opens it.
+int abreRetorno(const QHash<QString, QString> &o) {
+    const QString db = exige(o, QStringLiteral("db"));
+    const double empresa = numero(o, QStringLiteral("empresa"), 1);
+    const bool modal = !o.contains(QStringLiteral("nao-modal"));
+    ModuleLibrary module;
+    module.DBSyncXE(connectionTextFor(db, empresa));
+    module.SetEmpresa(empresa);
+    using Export = void (*)(int32_t, int32_t);
+    const auto abre = reinterpret_cast<Export>(module.symbol("Ex_F_ArquivoRetorno"));
+    abre(0, modal ? 1 : 0);
+    // Modeless, the screen runs in the application object the module made, until it is closed.
+    if (!modal && QCoreApplication::instance()) QCoreApplication::exec();
+    return 0;
+}
+
+// The Bradesco-layout account of the demo data: its company, bank and number.
+struct ContaDemo {
+    double empresa = 0, banco = 0;
+    QString numero;
+};
+
+ContaDemo contaBradesco(const QString &db) {
+    auto c = openDatabase(db);
+    platform::Query q(*c, QStringLiteral("SELECT cc.CODIGO_EMPRESA, a.CODIGO_BANCO, cc.NUMERO_CONTA "
+                                         "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+                                         "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                                         "WHERE cc.GERADOR_REMESSA = :GERADOR"));
+    q.ParamByName(QStringLiteral("GERADOR")).setAsString(QStringLiteral("ex_gera_remessa_cobranca_bradesco"));
+    q.Open();
+    if (q.IsEmpty())
+        throw platform::Error(QStringLiteral("O banco de dados não tem a conta Bradesco da demonstração."));
+    return {q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(2).AsString()};
+}
+
+// A copy of the file's first detail record naming a title the ERP does not know, placed before
+// the trailer, so one line of the return is rejected when processed.
+void acrescentaTituloDesconhecido(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw platform::IOError(QStringLiteral("Não foi possível ler ") + path);
+    const platform::BankFileCodec &codec = platform::BankFileCodec::configured();
+    QStringList registros = codec.decode(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    f.close();
+    if (registros.size() < 3) return;
+    QString novo = registros[1];
+    novo.replace(37 + 10, 15, QStringLiteral("%1").arg(999999999, 15, 10, QLatin1Char('0')));
+    novo.replace(70, 11, QStringLiteral("99999999999"));
+    const QString trailer = registros.takeLast();
+    registros << novo << trailer;
+    for (int i = 1; i < registros.size(); ++i)
+        registros[i].replace(394, 6, QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw platform::IOError(QStringLiteral("Não foi possível gravar ") + path);
+    f.write(codec.encode(registros.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+void salva(QWidget &janela, const QString &arquivo) {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    if (!janela.grab().save(arquivo))
+        throw platform::IOError(QStringLiteral("Não foi possível gravar ") + arquivo);
+    out(QStringLiteral("Tela gravada em %1").arg(arquivo));
+}
+
+// The demo database (made when the folder holds none), a Bradesco remittance answered by the
+// simulated bank with one title it does not know, imported and processed, and the screens drawn
+// off screen: the list, the detail with its lines, the bank lookup.
+int capturaTelas(const QHash<QString, QString> &o) {
+    const QString db = exige(o, QStringLiteral("db"));
+    const QString saida = exige(o, QStringLiteral("saida"));
+    if (!db.startsWith(QStringLiteral("pg:")) && (!QDir(db).exists() || QDir(db).isEmpty()))
+        createDatabase(db, true);
+    if (!QDir().mkpath(saida)) throw platform::IOError(QStringLiteral("Não foi possível criar ") + saida);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char nome[] = "cobranca";
+    char *argv[] = {nome, nullptr};
+    QApplication app(argc, argv);
+
+    const ContaDemo conta = contaBradesco(db);
+    QTemporaryDir pasta;
+    RemessaResultado remessa;
+    for (const RemessaResultado &r : gerarTodas(db, pasta.path()))
+        if (r.gerador == u"ex_gera_remessa_cobranca_bradesco" && !r.arquivo.isEmpty()) remessa = r;
+    if (remessa.arquivo.isEmpty())
+        throw platform::Error(QStringLiteral("Nenhuma remessa Bradesco pendente na base de demonstração."));
+    const QDate hoje = QDate::currentDate();
+    const QString arquivo =
+        QDir(pasta.path()).filePath(QStringLiteral("CB%101.RET").arg(hoje.toString(QStringLiteral("ddMM"))));
+    simularBanco(remessa.arquivo, arquivo, 50, hoje);
+    acrescentaTituloDesconhecido(arquivo);
+    RetornoPedido pedido;
+    pedido.db = db;
+    pedido.empresa = conta.empresa;
+    pedido.banco = conta.banco;
+    pedido.conta = conta.numero;
+    pedido.arquivo = arquivo;
+    const RetornoResultado importado = importarRetorno(pedido);
+    if (!importado.concluido)
+        throw platform::Error(QStringLiteral("A importação não terminou: ") + importado.falha);
+
+    session::moduleLoad();
+    session::dbSync(connectionTextFor(db, conta.empresa).toLocal8Bit().constData());
+    struct Fim {
+        ~Fim() {
+            returns::F_ArquivoRetorno = nullptr;
+            session::libExit();
+        }
+    } fim;
+    session::setEmpresa(conta.empresa);
+    platform::ConsoleDialogs respostas(true);
+    respostas.setQuiet(true);
+    platform::DialogsScope escopo(respostas);
+
+    auto lista = std::make_unique<returns::TF_ArquivoRetorno>();
+    returns::F_ArquivoRetorno = lista.get();
+    lista->Show();
+    lista->nedtCodBanco.setText(QString::number(qint64(conta.banco)));
+    lista->nedtCodBanco.Exit();
+    lista->B_Localiza.Click();
+    const auto localiza = [&] {
+        lista->Main_CDS.Locate(QStringLiteral("SEQUENCIAL_RETORNO"), {importado.retorno});
+    };
+    localiza();
+
+    const auto fotografa = [&](platform::Form &form, const QString &nome, QSize tamanho) {
+        std::unique_ptr<widgets::FormWindow> janela = widgets::createWindow(form);
+        if (tamanho.isValid()) janela->resize(tamanho);
+        janela->show();
+        salva(*janela, QDir(saida).filePath(nome));
+    };
+    platform::ModalRunnerScope pessoa([&](platform::Form &form) {
+        if (auto *detalhe = dynamic_cast<returns::TF_ArquivoRetornoDetalhe *>(&form)) {
+            platform::ClientDataSet &linhas = detalhe->cdsRetorno;
+            const auto marca = [&](int linha) {
+                linhas.setRecNo(linha);
+                linhas.Edit();
+                linhas.FieldByName(QStringLiteral("SELECIONA")).setValue(1);
+                linhas.Post();
+                detalhe->B_Excluir.Click();
+            };
+            // The second line set aside; the unknown title is rejected and the run undone.
+            if (linhas.RecordCount() >= 3) marca(2);
+            detalhe->B_ProcessarRetorno.Click();
+            linhas.First();
+            fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1180, 640));
+            // The rejected line set aside too, the rest processed: paid titles settled.
+            marca(linhas.RecordCount());
+            detalhe->B_ProcessarRetorno.Click();
+            linhas.First();
+            fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1180, 640));
+            detalhe->B_Sair.Click();
+        } else if (auto *pesquisa = dynamic_cast<ui::TF_PesquisaBase *>(&form)) {
+            fotografa(form, QStringLiteral("pesquisa-banco.png"), QSize());
+            pesquisa->B_Cancela.Click();
+        } else {
+            form.setModalResult(platform::ModalResult::Cancel);
+        }
+    });
+    lista->B_Altera.Click();
+    lista->B_Localiza.Click();
+    localiza();
+    fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(980, 520));
+    lista->sgPesquisa1.Click();
+    lista.reset();
+    return 0;
+}
+
+} // namespace
+
+bool comandoDeTelas(const QStringList &arguments) {
+    if (arguments.isEmpty()) return false;
+    return arguments[0] == u"capturar-telas" ||
+           (arguments[0] == u"retorno" && (arguments.size() < 2 || arguments[1] != u"importar"));
+}
+
+int telas(const QString &command, const QStringList &arguments) {
+    if (command == u"capturar-telas") return capturaTelas(opcoes(arguments));
+    return abreRetorno(opcoes(arguments));
+}
+
+} // namespace host

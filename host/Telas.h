@@ -1,0 +1,15 @@
+#pragma once
+// `cobranca retorno` opens the module's return screens through its export, as the ERP does;
+// `cobranca capturar-telas` draws them off screen on a demo database and saves pictures of them.
+
+#include <QString>
+#include <QStringList>
+
+namespace host {
+
+// The commands below run without the host's own Qt application object: the module (or the
+// picture taker) makes the windowed one.
+bool comandoDeTelas(const QStringList &arguments);
+int telas(const QString &command, const QStringList &arguments);
+
+} // namespace host
