@@ -125,6 +125,11 @@ Binding *Binding::of(const QWidget *widget) {
     return widget ? dynamic_cast<Binding *>(widget->property(kBindingProperty).value<QObject *>()) : nullptr;
 }
 
+void refreshAll(QWidget *window) {
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (Binding *b = Binding::of(w)) b->refresh();
+}
+
 platform::Component *componentOf(const QWidget *widget) {
     Binding *b = Binding::of(widget);
     return b ? b->component() : nullptr;
@@ -141,7 +146,11 @@ QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget) {
     if (const auto pixmap = iconFor(button.Name); pixmap != QStyle::SP_CustomBase)
         widget->setIcon(widget->style()->standardIcon(pixmap));
     QObject::connect(widget, &QAbstractButton::clicked, widget, [widget] {
+        QPointer<QWidget> janela = widget->window();
         if (auto *b = dynamic_cast<platform::Button *>(componentOf(widget))) b->Click();
+        // A handler may change what has no change notice (an edit's read-only flag): the window
+        // is brought up to date once it is done.
+        if (janela) refreshAll(janela);
     });
     return widget;
 }

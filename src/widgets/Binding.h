@@ -57,6 +57,9 @@ private:
     bool updating_ = false;
 };
 
+// Pushes every bound component below `window` into its widget again.
+void refreshAll(QWidget *window);
+
 // The component a widget shows (nullptr: none).
 platform::Component *componentOf(const QWidget *widget);
 

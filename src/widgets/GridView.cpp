@@ -154,13 +154,18 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && checkFields.contains(columns_[index.column()].field, Qt::CaseInsensitive) &&
-        editable && editable())
-        f |= Qt::ItemIsUserCheckable;
+    if (!index.isValid() || !editable || !editable()) return f;
+    const QString field = columns_[index.column()].field;
+    if (checkFields.contains(field, Qt::CaseInsensitive)) f |= Qt::ItemIsUserCheckable;
+    if (onEdit && editFields.contains(field, Qt::CaseInsensitive)) f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role == Qt::EditRole && (flags(index) & Qt::ItemIsEditable)) {
+        onEdit(index.row(), columns_[index.column()].field, value.toString());
+        return true;
+    }
     if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable)) return false;
     const QString field = columns_[index.column()].field;
     const bool on = value.toInt() == Qt::Checked;
@@ -273,7 +278,8 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
     table_->setModel(proxy_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the cells a screen lets the person type into open an editor, by typing or F2.
+    table_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setStretchLastSection(true);
@@ -412,6 +418,10 @@ bool GridView::eventFilter(QObject *watched, QEvent *event) {
             const int row = current.isValid() ? current.row() : 0;
             const int column = current.isValid() ? (current.column() + 1) % model_->columnCount() : 0;
             if (proxy_->rowCount() > 0) table_->setCurrentIndex(proxy_->index(row, column));
+            return true;
+        }
+        if (k->key() == Qt::Key_F3 && onLookupKey && table_->currentIndex().isValid()) {
+            onLookupKey(model_->column(proxy_->mapToSource(table_->currentIndex()).column()).field);
             return true;
         }
         if (k->key() == Qt::Key_Space && table_->currentIndex().isValid()) {

@@ -57,6 +57,10 @@ public:
     std::function<bool()> editable;
     // Writes a ticked or cleared box into its line; the default edits, sets and posts the row.
     std::function<void(int row, const QString &field, bool checked)> onCheck;
+    // Fields the person may type into (while `editable` says so); what is typed goes to `onEdit`,
+    // which validates and stores it.
+    QStringList editFields;
+    std::function<void(int row, const QString &field, const QString &text)> onEdit;
 
     // Rebuilds columns and rows after the dataset or the grid's columns changed.
     void reload();
@@ -123,6 +127,8 @@ public:
     std::vector<int> visibleRows() const;
 
     std::function<void()> onDoubleClick;
+    // F3 on a cell: the field's lookup.
+    std::function<void(const QString &field)> onLookupKey;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

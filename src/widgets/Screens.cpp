@@ -4,6 +4,7 @@
 #include "widgets/Screens.h"
 
 #include "returns/U_ArquivoRetorno.h"
+#include "returns/U_ArquivoRetornoAtencao.h"
 #include "returns/U_ArquivoRetornoDetalhe.h"
 #include "session/Utilities.h"
 #include "ui/C_PesquisaGlobal_sg.h"
@@ -307,7 +308,29 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     linhas_->model()->checkFields = {QStringLiteral("SELECIONA")};
     linhas_->model()->editable = [this] { return tela_.GradeEditavel; };
     linhas_->model()->rowColors = [this](int row) { return coresLinha(row); };
-    linhas_->onDoubleClick = [this] { tela_.B_Detalhes.Click(); };
+    linhas_->onDoubleClick = [this] { tela_.cxGridRetornoDblClick(); };
+    // The manual corrections: the title and the account of a line, typed or looked up (F3).
+    const QString titulo = QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
+                  colunaConta = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");
+    linhas_->model()->editFields = {titulo, colunaConta};
+    linhas_->model()->onEdit = [this, titulo](int row, const QString &field, const QString &text) {
+        tela_.cdsRetorno.CheckBrowseMode();
+        tela_.cdsRetorno.setRecNo(row + 1);
+        if (field == titulo)
+            tela_.ColunaTituloValida(text);
+        else
+            tela_.ColunaContaValida(text);
+    };
+    linhas_->onLookupKey = [this, titulo, colunaConta](const QString &field) {
+        if (field == titulo) tela_.ColunaTituloBotaoClick();
+        if (field == colunaConta) tela_.ColunaContaBotaoClick();
+    };
+    // The lines' export, unless the screen wires its own.
+    if (!tela.B_Exportar.OnClick)
+        tela.B_Exportar.OnClick = [&tela] {
+            if (tela.cdsRetorno.Active() && !tela.cdsRetorno.IsEmpty())
+                session::ExportaGridExcel(tela.cxGridRetorno);
+        };
     g->addWidget(linhas_);
     paginas_->addWidget(paginaGrade);
     auto *paginaWeb = new QWidget(paginas_);
@@ -510,6 +533,12 @@ std::unique_ptr<FormWindow> createWindow(platform::Form &form, QWidget *parent) 
         return std::make_unique<PesquisaWindow>(*f, f->DBGrid1, parent);
     if (auto *f = dynamic_cast<ui::TReconcileErrorForm *>(&form))
         return std::make_unique<ReconcileWindow>(*f, parent);
+    if (auto *f = dynamic_cast<returns::TF_ArquivoRetornoAtencao *>(&form)) {
+        auto janela = std::make_unique<GenericWindow>(form, parent);
+        if (GridView *grade = janela->grids().value(0))
+            grade->onDoubleClick = [f] { f->cxGridAtencaoDblClick(); };
+        return janela;
+    }
     return std::make_unique<GenericWindow>(form, parent);
 }
 

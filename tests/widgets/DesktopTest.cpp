@@ -132,7 +132,10 @@ TEST_P(ExportacaoTela, modalWaitsUntilTheScreenIsClosed) {
         }
     });
     fecha.start(10);
-    QTimer::singleShot(20000, [] { QApplication::exit(); }); // never wait for ever
+    QTimer nuncaParaSempre;
+    nuncaParaSempre.setSingleShot(true);
+    QObject::connect(&nuncaParaSempre, &QTimer::timeout, [] { QApplication::exit(); });
+    nuncaParaSempre.start(20000);
     abre(0, 1);
     fecha.stop();
     EXPECT_TRUE(vista);

@@ -104,6 +104,27 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
     EXPECT_EQ(janela->findChild<QLabel *>(QStringLiteral("lblAtencao"))->text(),
               QStringLiteral("Exitem arquivos de retornos pendentes de processamento."));
     EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
+
+    // "Verificar Casos": a double-click on the pending return takes the list to its bank and day.
+    lista->nedtCodBanco.setText(QStringLiteral("1"));
+    lista->cxDataInicial.setDate(QDate(2020, 1, 1));
+    ModalRunnerScope desktop(widgets::runModal);
+    QString titulo;
+    widgets::modalShownHook() = [&](widgets::FormWindow &atencao) {
+        titulo = atencao.windowTitle();
+        ativa(atencao);
+        ASSERT_FALSE(atencao.grids().isEmpty());
+        QTableView *grade = atencao.grids().first()->table();
+        ASSERT_EQ(grade->model()->rowCount(), 1);
+        const QModelIndex linha = grade->model()->index(0, 0);
+        grade->setCurrentIndex(linha);
+        emit grade->doubleClicked(linha);
+    };
+    clica(*janela, QStringLiteral("btnVerificarCasos"));
+    widgets::modalShownHook() = nullptr;
+    EXPECT_EQ(titulo, QStringLiteral("Arquivo de Retorno Atenção"));
+    EXPECT_EQ(lista->nedtCodBanco.Text(), QStringLiteral("237"));
+    EXPECT_EQ(lista->cxDataInicial.Date(), QDate::currentDate());
 }
 
 TEST_P(TelasDesktop, importClickedThroughTheDetailWindowFillsTheLineGridAndATickIsStored) {
