@@ -164,6 +164,14 @@ void PageControl::setActivePageIndex(int index) {
     changed();
 }
 
+std::vector<int> Grid::RowsShown() const {
+    if (VisibleRows) return VisibleRows();
+    std::vector<int> rows;
+    const int count = DataSource && DataSource->Active() ? DataSource->RecordCount() : 0;
+    for (int r = 0; r < count; ++r) rows.push_back(r);
+    return rows;
+}
+
 static ModalRunner &runnerInForce() {
     static ModalRunner runner;
     return runner;

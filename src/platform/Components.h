@@ -226,6 +226,10 @@ public:
     // Background colour of a row ("#rrggbb"; empty: the grid's own), asked per row by the renderer.
     std::function<QString(int row)> RowColor;
     QString SelectedRowColor;
+    // The dataset rows the grid shows, in its order (the person may filter and sort them); set by
+    // the renderer. Unset: every row in the dataset's order.
+    std::function<std::vector<int>()> VisibleRows;
+    std::vector<int> RowsShown() const;
 };
 
 // A form (window). Showing it modally hands it to the modal runner in force, which plays the person:

@@ -179,7 +179,8 @@ void ExportaGridExcel(platform::Grid &grid) {
     platform::XlsWriter writer;
     writer.addHeader(captions);
     if (hasRows) {
-        for (int row = 0; row < data->RecordCount(); ++row) {
+        // What the grid shows: the rows the person filtered, in the order sorted.
+        for (int row : grid.RowsShown()) {
             QVariantList values;
             values.reserve(qsizetype(fields.size()));
             for (int field : fields)

@@ -342,12 +342,15 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
     table_->installEventFilter(this);
     filterRow_->installEventFilter(this);
 
-    // The grid component's own state (enabled, visible).
+    // The grid component's own state (enabled, visible), and the rows it shows for the export.
     new Binding(grid, this, {});
+    grid.VisibleRows = [this] { return visibleRows(); };
     followCursor();
 }
 
-GridView::~GridView() = default;
+GridView::~GridView() {
+    grid_.VisibleRows = nullptr;
+}
 
 QLineEdit *GridView::filterEdit(int column) const {
     return column >= 0 && column < int(filters_.size()) ? filters_[column] : nullptr;

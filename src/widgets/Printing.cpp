@@ -25,7 +25,8 @@ QString relatorioHtml(const platform::Grid &grid, const QString &title) {
         fields.push_back(active ? data->FindField(c.field) : nullptr);
     }
     html += QStringLiteral("</tr>");
-    for (int row = 0; active && row < data->RecordCount(); ++row) {
+    const std::vector<int> rows = active ? grid.RowsShown() : std::vector<int>();
+    for (int row : rows) {
         html += QStringLiteral("<tr>");
         for (platform::Field *f : fields) {
             const QString text = f ? cellText(*f, data->valueAt(row, f->Index())) : QString();
@@ -36,8 +37,7 @@ QString relatorioHtml(const platform::Grid &grid, const QString &title) {
         }
         html += QStringLiteral("</tr>");
     }
-    html +=
-        QStringLiteral("</table><p>%1 registro(s)</p></body></html>").arg(active ? data->RecordCount() : 0);
+    html += QStringLiteral("</table><p>%1 registro(s)</p></body></html>").arg(rows.size());
     return html;
 }
 

@@ -199,7 +199,10 @@ TEST_F(Controls, gridShowsTheDatasetWithBandsFilterSortAndFollowsTheCursor) {
     // The filter row narrows what the grid shows.
     grade->filterEdit(1)->setText(QStringLiteral("ma"));
     EXPECT_EQ(grade->visibleRows(), (std::vector<int>{2}));
+    // The export and the report take what the grid shows.
+    EXPECT_EQ(tela.Grade.RowsShown(), (std::vector<int>{2}));
     grade->filterEdit(1)->clear();
+    EXPECT_EQ(tela.Grade.RowsShown(), (std::vector<int>{1, 0, 2}));
 
     // Choosing a row moves the dataset; moving the dataset chooses the row.
     tabela->setCurrentIndex(tabela->model()->index(2, 1)); // "Gama" after the sort
@@ -221,6 +224,10 @@ TEST_F(Controls, gridShowsTheDatasetWithBandsFilterSortAndFollowsTheCursor) {
     tela.dados.FieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("Delta"));
     tela.dados.Post();
     EXPECT_EQ(grade->model()->index(0, 1).data().toString(), QStringLiteral("Delta"));
+
+    // Without its window the grid shows every row in the dataset's order.
+    janela.reset();
+    EXPECT_EQ(tela.Grade.RowsShown(), (std::vector<int>{0, 1, 2}));
 }
 
 } // namespace

@@ -50,6 +50,18 @@ protected:
         auto *b = janela.findChild<QAbstractButton *>(botao);
         return b && b->isEnabled();
     }
+    // A new return with two lines imported (not processed), listed.
+    void retornoPendente(ScriptedDialogs &d) {
+        d.expectOpenFile(arquivo(QStringLiteral("CB150101.RET"), detalhesBradesco(2)))
+            .expectMessage(kConcluido)
+            .expectMessage(kProcessar, ModalResult::No);
+        novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
+            tela.DBEContaCorrente.setText(numeroBradesco);
+            tela.DBEContaCorrente.Exit();
+            importa(tela);
+        });
+        lista->B_Localiza.Click();
+    }
     static bool visivel(QWidget &janela, const QString &nome) {
         auto *w = janela.findChild<QWidget *>(nome);
         return w && w->isVisibleTo(&janela);
@@ -85,16 +97,8 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
 
     // A pending return listed: its row in red, edit and print allowed, the warning shown.
     ScriptedDialogs d;
-    d.expectOpenFile(arquivo(QStringLiteral("CB150101.RET"), detalhesBradesco(2)))
-        .expectMessage(kConcluido)
-        .expectMessage(kProcessar, ModalResult::No);
     DialogsScope scope(d);
-    novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
-        tela.DBEContaCorrente.setText(numeroBradesco);
-        tela.DBEContaCorrente.Exit();
-        importa(tela);
-    });
-    lista->B_Localiza.Click();
+    retornoPendente(d);
     ASSERT_EQ(tabela->model()->rowCount(), 1);
     EXPECT_EQ(tabela->model()->index(0, 3).data().toString(), QStringLiteral("Pendente"));
     EXPECT_EQ(tabela->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
@@ -208,16 +212,8 @@ TEST_P(TelasDesktop, bankLookupOpensFromF3AndAPickedRowFillsCodeAndName) {
 TEST_P(TelasDesktop, theListPrintsAsAReportToPdf) {
     abreLista();
     ScriptedDialogs d;
-    d.expectOpenFile(arquivo(QStringLiteral("CB150101.RET"), detalhesBradesco(2)))
-        .expectMessage(kConcluido)
-        .expectMessage(kProcessar, ModalResult::No);
     DialogsScope scope(d);
-    novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
-        tela.DBEContaCorrente.setText(numeroBradesco);
-        tela.DBEContaCorrente.Exit();
-        importa(tela);
-    });
-    lista->B_Localiza.Click();
+    retornoPendente(d);
     const QString html = widgets::relatorioHtml(lista->cxGrid1, lista->Caption());
     for (const char *texto :
          {"Arquivo de Retorno", "Nº Retorno", "Nome do Arquivo", "Importados", "Total", "Pendente"})
@@ -267,16 +263,8 @@ TEST_P(TelasDesktop, anExportedGridOpensInLibreOfficeWithTheVisibleColumnsAndRow
     if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     abreLista();
     ScriptedDialogs d;
-    d.expectOpenFile(arquivo(QStringLiteral("CB150101.RET"), detalhesBradesco(2)))
-        .expectMessage(kConcluido)
-        .expectMessage(kProcessar, ModalResult::No);
     DialogsScope scope(d);
-    novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
-        tela.DBEContaCorrente.setText(numeroBradesco);
-        tela.DBEContaCorrente.Exit();
-        importa(tela);
-    });
-    lista->B_Localiza.Click();
+    retornoPendente(d);
     lista->cxGrid1.Columns[1].visible = false; // a hidden column stays out of the file
 
     const QString xls = QDir(files.path()).filePath(QStringLiteral("retornos.xls"));
