@@ -7,14 +7,18 @@
 #include "platform/Values.h"
 #include "ui/C_Global_Form7.h"
 #include "ui/NumEdit.h"
+#include "ui/RecError.h"
 #include "ui/sgDBEdit.h"
 #include "widgets/FormWindow.h"
 #include "widgets/GridView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -228,6 +232,48 @@ TEST_F(Controls, gridShowsTheDatasetWithBandsFilterSortAndFollowsTheCursor) {
     // Without its window the grid shows every row in the dataset's order.
     janela.reset();
     EXPECT_EQ(tela.Grade.RowsShown(), (std::vector<int>{0, 1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReconcileWindow, showsTheRefusedChangeAndATypedCorrectionReachesTheForm) {
+    ClientDataSet dados;
+    dados.LoadData(
+        {{QStringLiteral("ID"), FieldType::Float, 0}, {QStringLiteral("NOME"), FieldType::String, 20}},
+        {{1.0, QStringLiteral("Novo")}});
+    UpdateError erro{UpdateKind::Modify,
+                     QStringLiteral("violação de chave"),
+                     {1.0, QStringLiteral("Novo")},
+                     {1.0, QStringLiteral("Antigo")}};
+    ui::TReconcileErrorForm form;
+    form.Setup(dados, erro);
+    form.Show();
+    auto janela = widgets::createWindow(form);
+    janela->show();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Erro"));
+    EXPECT_EQ(janela->findChild<QLabel *>(QStringLiteral("ErrorMsg"))->text(),
+              QStringLiteral("violação de chave"));
+    auto *tabela = janela->findChild<QTableWidget *>(QStringLiteral("UpdateData"));
+    ASSERT_NE(tabela, nullptr);
+    // The table shows the fields the form's filter lets through.
+    const auto linhas = form.VisibleFields();
+    ASSERT_EQ(tabela->rowCount(), int(linhas.size()));
+    int nome = -1;
+    for (int r = 0; r < tabela->rowCount(); ++r)
+        if (tabela->item(r, 0)->text() == u"NOME") nome = r;
+    ASSERT_GE(nome, 0);
+    EXPECT_EQ(tabela->item(nome, 1)->text(), QStringLiteral("Novo"));
+    EXPECT_EQ(tabela->item(nome, 2)->text(), QStringLiteral("Antigo"));
+    tabela->item(nome, 1)->setText(QStringLiteral("Corrigido"));
+    for (const ui::TReconcileField &f : form.Fields)
+        if (f.FieldName == u"NOME") {
+            EXPECT_TRUE(f.Edited);
+            EXPECT_EQ(f.NewValue.toString(), QStringLiteral("Corrigido"));
+        }
+    QTest::mouseClick(janela->findChild<QPushButton *>(QStringLiteral("CancelButton")), Qt::LeftButton);
+    EXPECT_EQ(form.getModalResult(), ModalResult::Cancel);
 }
 
 } // namespace

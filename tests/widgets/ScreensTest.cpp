@@ -94,6 +94,10 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
     EXPECT_FALSE(habilitado(*janela, QStringLiteral("B_Print")));
     EXPECT_FALSE(visivel(*janela, QStringLiteral("btnIgnorado")));
     EXPECT_FALSE(visivel(*janela, QStringLiteral("gbAtencao")));
+    // F9 is the menu's "Localizar": the list opens (empty) for the bank and period.
+    EXPECT_FALSE(lista->Main_CDS.Active());
+    QTest::keyClick(janela.get(), Qt::Key_F9);
+    EXPECT_TRUE(lista->Main_CDS.Active());
 
     // A pending return listed: its row in red, edit and print allowed, the warning shown.
     ScriptedDialogs d;
