@@ -101,10 +101,14 @@ Binding::Binding(platform::Component &component, QWidget *widget, std::function<
 }
 
 Binding::~Binding() {
-    if (component_) {
-        component_->removeObserver(observer_);
-        component_->removeDestroyObserver(destroyWatch_);
-    }
+    detach();
+}
+
+void Binding::detach() {
+    if (!component_) return;
+    component_->removeObserver(observer_);
+    component_->removeDestroyObserver(destroyWatch_);
+    component_ = nullptr;
 }
 
 void Binding::refresh() {

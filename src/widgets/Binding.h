@@ -46,6 +46,9 @@ public:
     // Shows or hides the widget; a tool bar does it through the widget's action instead.
     std::function<void(bool visible)> showHide;
 
+    // Forgets the component: the widget then neither shows nor reaches it (a window being torn down).
+    void detach();
+
     // The binding of a widget, if it has one.
     static Binding *of(const QWidget *widget);
 
