@@ -88,9 +88,15 @@ void DataSetModel::dataSetChanged() {
         platform::Field *f = active ? data_->FindField(columns_[i].field) : nullptr;
         columnsChanged = (f ? f->Index() : -1) != fields_[i];
     }
-    if (columnsChanged || rows != rows_ || (grid_.Columns.empty() && int(columns_.size()) == 0 && active)) {
+    if (columnsChanged || rows < rows_ || (grid_.Columns.empty() && int(columns_.size()) == 0 && active)) {
         reload();
         return;
+    }
+    // Lines appended one by one (an import): the new rows are added, not the whole grid redone.
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
     }
     if (rows_ > 0 && !columns_.empty())
         emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
@@ -270,7 +276,9 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
     model_ = new DataSetModel(grid, this);
     proxy_ = new GridFilterProxy(this);
     proxy_->setSourceModel(model_);
-    proxy_->setDynamicSortFilter(true);
+    // Rows are sorted and filtered when the person asks, not again at every posted line: an import
+    // with the window open posts thousands of them.
+    proxy_->setDynamicSortFilter(false);
 
     table_ = new QTableView(this);
     table_->setObjectName(grid.Name + QStringLiteral("_view"));

@@ -143,6 +143,7 @@ private:
     QTableView *table_;
     QWidget *filterRow_;
     std::vector<QLineEdit *> filters_;
+    QStringList filterFields_;
     bool syncing_ = false;
 };
 
