@@ -10,6 +10,7 @@
 #include "platform/Query.h"
 #include "returns/U_ArquivoRetorno.h"
 #include "returns/U_ArquivoRetornoDetalhe.h"
+#include "returns/U_ArquivoRetornoDetalheTitulo.h"
 #include "session/Module.h"
 #include "session/Utilities.h"
 #include "ui/C_PesquisaGlobal_sg.h"
@@ -210,7 +211,12 @@ int capturaTelas(const QHash<QString, QString> &o) {
             detalhe->B_ProcessarRetorno.Click();
             linhas.First();
             fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1180, 640));
+            linhas.setRecNo(std::min(linhas.RecordCount(), 11)); // a settled title
+            detalhe->B_Detalhes.Click();
             detalhe->B_Sair.Click();
+        } else if (dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form)) {
+            fotografa(form, QStringLiteral("detalhe-titulo.png"), QSize(520, 300));
+            form.Close();
         } else if (auto *pesquisa = dynamic_cast<ui::TF_PesquisaBase *>(&form)) {
             fotografa(form, QStringLiteral("pesquisa-banco.png"), QSize());
             pesquisa->B_Cancela.Click();

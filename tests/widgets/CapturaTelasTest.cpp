@@ -16,7 +16,7 @@ TEST(CapturaTelas, makesTheDemoDatabaseAndSavesEachScreen) {
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     for (const char *nome : {"lista-retornos.png", "detalhe-retorno-rejeitado.png",
-                             "detalhe-retorno-processado.png", "pesquisa-banco.png"}) {
+                             "detalhe-retorno-processado.png", "detalhe-titulo.png", "pesquisa-banco.png"}) {
         const QImage imagem(QDir(saida).filePath(QString::fromLatin1(nome)));
         EXPECT_FALSE(imagem.isNull()) << nome;
         EXPECT_GE(imagem.width(), 400) << nome;
