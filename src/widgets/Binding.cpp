@@ -1,5 +1,6 @@
 #include "widgets/Binding.h"
 
+#include "platform/Errors.h"
 #include "ui/NumEdit.h"
 #include "ui/sgDBEdit.h"
 
@@ -129,6 +130,16 @@ Binding *Binding::of(const QWidget *widget) {
     return widget ? dynamic_cast<Binding *>(widget->property(kBindingProperty).value<QObject *>()) : nullptr;
 }
 
+void runHandler(const std::function<void()> &handler) {
+    try {
+        handler();
+    } catch (const platform::SilentAbort &) {
+    } catch (const std::exception &e) {
+        platform::dialogs().messageBox(QString::fromUtf8(e.what()), QStringLiteral(".:: Erro ::."),
+                                       platform::MsgIcon::Error, platform::mbOK);
+    }
+}
+
 void refreshAll(QWidget *window) {
     for (QWidget *w : window->findChildren<QWidget *>())
         if (Binding *b = Binding::of(w)) b->refresh();
@@ -151,7 +162,12 @@ QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget) {
         widget->setIcon(widget->style()->standardIcon(pixmap));
     QObject::connect(widget, &QAbstractButton::clicked, widget, [widget] {
         QPointer<QWidget> janela = widget->window();
-        if (auto *b = dynamic_cast<platform::Button *>(componentOf(widget))) b->Click();
+        if (auto *b = dynamic_cast<platform::Button *>(componentOf(widget))) {
+            // The hourglass while the handler works; message boxes show the arrow again.
+            platform::dialogs().setBusy(true);
+            runHandler([b] { b->Click(); });
+            platform::dialogs().setBusy(false);
+        }
         // A handler may change what has no change notice (an edit's read-only flag): the window
         // is brought up to date once it is done.
         if (janela) refreshAll(janela);
@@ -197,13 +213,13 @@ void bindEditFocus(platform::Edit &edit, QLineEdit *w, std::function<void()> ent
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
             if (beforeExit) beforeExit();
             focusLeft(edit);
-            edit.Exit();
+            runHandler([&edit] { edit.Exit(); });
             keepFocusIfAsked(edit, w);
         } else if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35) {
                 int key = k->key();
-                edit.KeyDown(key);
+                runHandler([&edit, &key] { edit.KeyDown(key); });
                 return key == 0;
             }
         }
@@ -221,7 +237,7 @@ QLineEdit *makeEdit(platform::Edit &edit, QWidget *parent) {
         if (edit.MaxLength > 0) w->setMaxLength(edit.MaxLength);
     });
     QObject::connect(w, &QLineEdit::textEdited, w, [&edit, w](const QString &text) {
-        if (componentOf(w)) edit.setText(text);
+        if (componentOf(w)) runHandler([&edit, &text] { edit.setText(text); });
     });
     bindEditFocus(edit, w, {}, {});
     return w;
@@ -239,7 +255,7 @@ QLineEdit *makeSgDBEdit(ui::TsgDBEdit &edit, QWidget *parent) {
         if (key == k->text()[0]) return false;
         // The key becomes another character (the decimal separator): typed as that one.
         w->insert(QString(key));
-        edit.setText(w->text());
+        runHandler([&edit, w] { edit.setText(w->text()); });
         return true;
     });
     return w;
@@ -276,7 +292,7 @@ QLineEdit *makeNumEdit(ui::TNumEdit &edit, QWidget *parent) {
     };
     const auto type = [&edit, binding, takeSelection](QChar key) {
         takeSelection();
-        edit.TypeKey(key);
+        runHandler([&edit, key] { edit.TypeKey(key); });
         binding->refresh();
     };
     hook(w, [&edit, w, type, takeSelection](QEvent *e) {
@@ -292,7 +308,7 @@ QLineEdit *makeNumEdit(ui::TNumEdit &edit, QWidget *parent) {
             const auto reason = static_cast<QFocusEvent *>(e)->reason();
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
             focusLeft(edit);
-            edit.Exit();
+            runHandler([&edit] { edit.Exit(); });
             keepFocusIfAsked(edit, w);
             if (Binding *b = Binding::of(w)) b->refresh();
             return false;
@@ -317,7 +333,7 @@ QLineEdit *makeNumEdit(ui::TNumEdit &edit, QWidget *parent) {
         }
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35) {
             int key = k->key();
-            edit.KeyDown(key);
+            runHandler([&edit, &key] { edit.KeyDown(key); });
             return key == 0;
         }
         if (k->key() == Qt::Key_Delete) return true; // the key rules know no forward delete
@@ -339,7 +355,8 @@ QCheckBox *makeCheckBox(platform::CheckBox &check, QWidget *parent) {
         w->setChecked(check.Checked());
     });
     QObject::connect(w, &QCheckBox::toggled, w, [&check, w](bool on) {
-        if (Binding *b = Binding::of(w); b && b->component() && !b->updating()) check.setChecked(on);
+        if (Binding *b = Binding::of(w); b && b->component() && !b->updating())
+            runHandler([&check, on] { check.setChecked(on); });
     });
     return w;
 }
@@ -361,7 +378,7 @@ QGroupBox *makeRadioGroup(platform::RadioGroup &group, int columns, QWidget *par
                 QObject::connect(r, &QRadioButton::clicked, box, [&group, box, i] {
                     Binding *b = Binding::of(box);
                     if (!b || !b->component()) return;
-                    group.setItemIndex(i);
+                    runHandler([&group, i] { group.setItemIndex(i); });
                     b->refresh(); // a click on the chosen item leaves it chosen
                 });
                 radios << r;
@@ -388,7 +405,8 @@ QComboBox *makeComboBox(platform::ComboBox &combo, QWidget *parent) {
         w->setCurrentIndex(combo.ItemIndex());
     });
     QObject::connect(w, &QComboBox::currentIndexChanged, w, [&combo, w](int index) {
-        if (Binding *b = Binding::of(w); b && b->component() && !b->updating()) combo.setItemIndex(index);
+        if (Binding *b = Binding::of(w); b && b->component() && !b->updating())
+            runHandler([&combo, index] { combo.setItemIndex(index); });
     });
     return w;
 }
@@ -401,7 +419,8 @@ QDateEdit *makeDateEdit(platform::DateEdit &date, QWidget *parent) {
         if (date.Date().isValid()) w->setDate(date.Date());
     });
     QObject::connect(w, &QDateEdit::dateChanged, w, [&date, w](QDate d) {
-        if (Binding *b = Binding::of(w); b && b->component() && !b->updating()) date.setDate(d);
+        if (Binding *b = Binding::of(w); b && b->component() && !b->updating())
+            runHandler([&date, d] { date.setDate(d); });
     });
     return w;
 }

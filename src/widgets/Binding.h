@@ -60,6 +60,10 @@ private:
     bool updating_ = false;
 };
 
+// Runs a screen's handler from a widget's event, as the desktop's message loop does: an abort ends
+// it quietly, any other error is shown in an error box, and the window goes on.
+void runHandler(const std::function<void()> &handler);
+
 // Pushes every bound component below `window` into its widget again.
 void refreshAll(QWidget *window);
 

@@ -109,7 +109,7 @@ void FormWindow::addMenuActions() {
             }
         });
         connect(a, &QAction::triggered, this, [this, a, item] {
-            if (!a->property("cobranca_gone").toBool() && formAlive_) item->Click();
+            if (!a->property("cobranca_gone").toBool() && formAlive_) runHandler([item] { item->Click(); });
         });
         addAction(a);
         actions_ << a;
@@ -179,7 +179,12 @@ void FormWindow::reject() {
 
 void FormWindow::closeEvent(QCloseEvent *event) {
     // The close box and Esc ask the form, whose close handler may keep it open.
-    if (formAlive_ && form_.Showing() && !form_.Close()) {
+    bool fechou = true;
+    if (formAlive_ && form_.Showing()) {
+        fechou = false;
+        runHandler([this, &fechou] { fechou = form_.Close(); });
+    }
+    if (!fechou) {
         event->ignore();
         return;
     }

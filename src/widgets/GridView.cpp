@@ -169,21 +169,23 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role == Qt::EditRole && (flags(index) & Qt::ItemIsEditable)) {
-        onEdit(index.row(), columns_[index.column()].field, value.toString());
+        runHandler([&] { onEdit(index.row(), columns_[index.column()].field, value.toString()); });
         return true;
     }
     if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable)) return false;
     const QString field = columns_[index.column()].field;
     const bool on = value.toInt() == Qt::Checked;
-    if (onCheck) {
-        onCheck(index.row(), field, on);
-    } else {
+    runHandler([&] {
+        if (onCheck) {
+            onCheck(index.row(), field, on);
+            return;
+        }
         data_->CheckBrowseMode();
         data_->setRecNo(index.row() + 1);
         data_->Edit();
         data_->FieldByName(field).setValue(on ? 1 : 0);
         data_->Post();
-    }
+    });
     return true;
 }
 
@@ -345,7 +347,7 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { rowChosen(current); });
     connect(table_, &QTableView::doubleClicked, this, [this] {
-        if (onDoubleClick) onDoubleClick();
+        if (onDoubleClick) runHandler(onDoubleClick);
     });
     table_->installEventFilter(this);
     filterRow_->installEventFilter(this);
@@ -411,9 +413,11 @@ void GridView::rowChosen(const QModelIndex &current) {
     const int row = proxy_->mapToSource(current).row();
     if (row < 0 || ds->RecNo() == row + 1) return;
     syncing_ = true;
-    ds->CheckBrowseMode();
     model_->setQuiet(true);
-    ds->setRecNo(row + 1);
+    runHandler([ds, row] {
+        ds->CheckBrowseMode();
+        ds->setRecNo(row + 1); // the screen's after-scroll handler runs here
+    });
     model_->setQuiet(false);
     syncing_ = false;
 }
@@ -432,7 +436,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         if (k->key() == Qt::Key_F3 && onLookupKey && table_->currentIndex().isValid()) {
-            onLookupKey(model_->column(proxy_->mapToSource(table_->currentIndex()).column()).field);
+            const QString field = model_->column(proxy_->mapToSource(table_->currentIndex()).column()).field;
+            runHandler([this, &field] { onLookupKey(field); });
             return true;
         }
         if (k->key() == Qt::Key_Space && table_->currentIndex().isValid()) {

@@ -61,7 +61,7 @@ QRadioButton *makeRadioButton(platform::RadioButton &radio, QWidget *parent) {
     QObject::connect(w, &QRadioButton::clicked, w, [&radio, w] {
         Binding *b = Binding::of(w);
         if (!b || !b->component()) return;
-        radio.setChecked(true);
+        runHandler([&radio] { radio.setChecked(true); });
         b->refresh();
     });
     return w;
@@ -222,7 +222,7 @@ bool ListaRetornoWindow::eventFilter(QObject *watched, QEvent *event) {
     // Leaving the company list refreshes the warning about pending returns.
     if (watched == empresas_ && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        tela_.comboEmpresasExit();
+        runHandler([this] { tela_.comboEmpresasExit(); });
     return FormWindow::eventFilter(watched, event);
 }
 
@@ -440,12 +440,14 @@ bool PesquisaWindow::eventFilter(QObject *watched, QEvent *event) {
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         // Enter in the word searches; Enter in the grid picks the row.
         if (enter && watched == palavra_) {
-            tela_.Word_Search.setText(palavra_->text());
-            tela_.Localizar2.Click();
+            runHandler([this] {
+                tela_.Word_Search.setText(palavra_->text());
+                tela_.Localizar2.Click();
+            });
             return true;
         }
         if (enter && watched == grade_->table()) {
-            tela_.OK1.Click();
+            runHandler([this] { tela_.OK1.Click(); });
             return true;
         }
     }
@@ -490,7 +492,8 @@ ReconcileWindow::ReconcileWindow(ui::TReconcileErrorForm &tela, QWidget *parent)
     connect(tabela_, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (preenchendo_ || column != 1) return;
         const QString campo = tabela_->item(row, 0)->text();
-        tela_.EditValue(campo, tabela_->item(row, 1)->text());
+        const QString valor = tabela_->item(row, 1)->text();
+        runHandler([this, &campo, &valor] { tela_.EditValue(campo, valor); });
     });
     preenche();
     trackTree(this);

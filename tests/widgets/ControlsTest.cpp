@@ -4,6 +4,7 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "platform/Values.h"
 #include "ui/C_Global_Form7.h"
 #include "ui/NumEdit.h"
@@ -99,6 +100,20 @@ TEST_F(Controls, buttonFollowsItsComponentAndClickRunsTheHandlerOnlyWhenEnabled)
     tela.Salvar.setVisible(false);
     QApplication::processEvents();
     EXPECT_FALSE(botao->isVisible());
+}
+
+TEST_F(Controls, aFailingHandlerShowsItsErrorAndAnAbortNothingAndTheWindowGoesOn) {
+    auto *botao = widget<QToolButton>(QStringLiteral("Salvar"));
+    tela.Salvar.OnClick = [] { throw Error(QStringLiteral("Conexão perdida")); };
+    dialogos.expectMessage(QStringLiteral("Conexão perdida"));
+    QTest::mouseClick(botao, Qt::LeftButton);
+    ASSERT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_EQ(dialogos.shown[0].icon, MsgIcon::Error);
+    tela.Salvar.OnClick = [] { Abort(); };
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(dialogos.shown.size(), 1u);
+    EXPECT_TRUE(dialogos.failures.isEmpty()) << dialogos.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(janela->isVisible());
 }
 
 TEST_F(Controls, numericEditTypesThroughItsKeyRulesAndShowsTheValueFormattedWhenLeft) {
