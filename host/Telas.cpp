@@ -160,6 +160,8 @@ int capturaTelas(const QHash<QString, QString> &o) {
     const RetornoResultado importado = importarRetorno(pedido);
     if (!importado.concluido)
         throw platform::Error(QStringLiteral("A importação não terminou: ") + importado.falha);
+    // A second return of the same file stays pending: the list shows it in red, with the warning.
+    importarRetorno(pedido);
 
     session::moduleLoad();
     session::dbSync(connectionTextFor(db, conta.empresa).toLocal8Bit().constData());

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace widgets {
@@ -339,6 +340,19 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
     };
     connect(model_, &QAbstractItemModel::modelReset, this, columnsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { followCursor(); });
+    // The first rows shown widen the columns their values need (never narrower than the screen's).
+    fitColumns_ = [this] {
+        // Only a laid-out view knows how wide its rows' values are.
+        if (fitted_ || model_->rowCount() == 0 || !table_->isVisible()) return;
+        fitted_ = true;
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            const int own = std::max(model_->column(c).width, table_->columnWidth(c));
+            table_->resizeColumnToContents(c);
+            if (table_->columnWidth(c) < own) table_->setColumnWidth(c, own);
+        }
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns_(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns_(); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { followCursor(); });
     columnsChanged();
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFilters(); });
@@ -423,6 +437,8 @@ void GridView::rowChosen(const QModelIndex &current) {
 }
 
 bool GridView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == table_ && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { fitColumns_(); });
     if (watched == filterRow_ && event->type() == QEvent::Resize) placeFilters();
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);

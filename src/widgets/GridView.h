@@ -145,6 +145,8 @@ private:
     std::vector<QLineEdit *> filters_;
     QStringList filterFields_;
     bool syncing_ = false;
+    bool fitted_ = false;
+    std::function<void()> fitColumns_;
 };
 
 } // namespace widgets
