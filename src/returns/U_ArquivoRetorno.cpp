@@ -127,6 +127,17 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Connection &connection)
     B_Novo.OnClick = [this] { B_NovoClick(); };
     B_Exclui.OnClick = [this] { B_ExcluiClick(); };
     btnVerificarCasos.OnClick = [this] { btnVerificarCasosClick(); };
+    B_Exportar.setCaption(QStringLiteral("Exportar"));
+    B_Exportar.Hint = QStringLiteral("Exporta o grid para uma planilha");
+    B_Exportar.OnClick = [this] { B_ExportarClick(); };
+    B_Sair.setParent(&ToolBar1); // "Sair" stays the last button of the bar
+    nedtCodBanco.setDecimals(0);
+    nedtCodBanco.ShowSeparator = false;
+    nedtCodBanco.setText(QString());
+}
+
+void TF_ArquivoRetorno::B_ExportarClick() {
+    if (Main_CDS.Active() && !Main_CDS.IsEmpty()) session::ExportaGridExcel(cxGrid1);
 }
 
 void TF_ArquivoRetorno::btnVerificarCasosClick() {

@@ -7,6 +7,7 @@
 #include "platform/Components.h"
 #include "session/Utilities.h"
 #include "ui/C_EntryGrid7.h"
+#include "ui/NumEdit.h"
 #include "ui/sgDataControl.h"
 #include "ui/sgPesquisa.h"
 
@@ -21,7 +22,7 @@ public:
     // and the period.
     platform::ClientDataSet qryEmpresa; // CODIGO_EMPRESA, DESCRICAO
     platform::ComboBox comboEmpresas{QStringLiteral("comboEmpresas"), this};
-    platform::Edit nedtCodBanco{QStringLiteral("nedtCodBanco"), this};
+    ui::TNumEdit nedtCodBanco{QStringLiteral("nedtCodBanco"), this}; // whole number, no separators
     ui::TsgPesquisa sgPesquisa1{QStringLiteral("sgPesquisa1"), this};
     platform::Label lblBanco{QStringLiteral("lblBanco"), this};
     platform::DateEdit cxDataInicial{QStringLiteral("cxDataInicial"), this};
@@ -33,6 +34,9 @@ public:
     platform::Button btnVerificarCasos{QStringLiteral("btnVerificarCasos"), &gbAtencao};
 
     platform::Grid cxGrid1{QStringLiteral("cxGrid1"), this};
+    // Exports the grid to a spreadsheet when the list has a current row.
+    platform::Button B_Exportar{QStringLiteral("B_Exportar"), &ToolBar1};
+    void B_ExportarClick();
     QString GridStyleSheet; // the banded style sheet of the grid
     // The data control's delete button: never shown, clicked by the screen after the set-aside
     // rules allowed a delete.

@@ -89,6 +89,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     B_Excluir.OnClick = [this] { B_ExcluirClick(); };
     B_Corrige.OnClick = [this] { B_CorrigeClick(); };
     B_Detalhes.OnClick = [this] { B_DetalhesClick(); };
+    B_Exportar.OnClick = [this] { B_ExportarClick(); };
     btnSelecionarTodos.OnClick = [this] { btnSelecionarTodosClick(); };
     btnDesmarcarTodos.OnClick = [this] { btnDesmarcarTodosClick(); };
     btnInverterSelecao.OnClick = [this] { btnInverterSelecaoClick(); };
@@ -151,6 +152,29 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     cdsRetorno.AfterDelete = [this](DataSet &) { cdsRetornoAfterDelete(); };
     cdsRetorno.AfterScroll = [this](DataSet &) { cdsRetornoAfterScroll(); };
     cxGridRetorno.DataSource = &cdsRetorno;
+    cxGridRetorno.SelectedRowColor = QStringLiteral("#0a246a");
+    cxGridRetorno.Columns = {
+        {QStringLiteral("SELECIONA"), QStringLiteral("Excluir"), true, 50, {}},
+        {QStringLiteral("LINHA"), QStringLiteral("Linha"), true, 50, {}},
+        {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Título"), true, 70, {}},
+        {QStringLiteral("NUMERO_TITULO"), QStringLiteral("Nº Título"), true, 90, {}},
+        {QStringLiteral("NOSSO_NUMERO"), QStringLiteral("Nosso Número"), true, 100, {}},
+        {QStringLiteral("CODIGO_OCORRENCIA"), QStringLiteral("Ocorrência"), true, 70, {}},
+        {QStringLiteral("DESCRICAO_OCORRENCIA"), QStringLiteral("Descrição da Ocorrência"), true, 180, {}},
+        {QStringLiteral("DATA_MOVIMENTO"), QStringLiteral("Data Movimento"), true, 90, {}},
+        {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), true, 90, {}},
+        {QStringLiteral("VALOR_TITULO"), QStringLiteral("Valor Título"), true, 90, {}},
+        {QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), true, 90, {}},
+        {QStringLiteral("DATA_BAIXA"), QStringLiteral("Data Baixa"), true, 90, {}},
+        {QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QStringLiteral("Conta"), true, 60, {}},
+        {QStringLiteral("NOME"), QStringLiteral("Nome da Conta"), true, 150, {}},
+        {QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), true, 80, {}},
+        {QStringLiteral("MOTIVO_REJEICAO"), QStringLiteral("Motivo da Rejeição"), true, 220, {}},
+        {QStringLiteral("OBS_IMPORTACAO"), QStringLiteral("Observação"), true, 220, {}},
+    };
+    cxGridErros.DataSource = &cdsErros;
+    cxGridErros.Columns = {{QStringLiteral("LINHA"), QStringLiteral("Linha"), true, 60, {}},
+                           {QStringLiteral("MENSAGEM"), QStringLiteral("Mensagem"), true, 600, {}}};
 
     qryLog.setSQL(
         QStringLiteral("SELECT * FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO "

@@ -68,6 +68,7 @@ public:
     // The line grid, or the web-service panel.
     platform::Panel pnlGrade{QStringLiteral("pnlGrade"), this};
     platform::Grid cxGridRetorno{QStringLiteral("cxGridRetorno"), &pnlGrade};
+    platform::Grid cxGridErros{QStringLiteral("cxGridErros"), this}; // LINHA and MENSAGEM of cdsErros
     bool GradeEditavel = false;
     platform::Panel pnlWebService{QStringLiteral("pnlWebService"), this};
 
@@ -118,6 +119,7 @@ public:
     void btnInverterSelecaoClick();
     void B_CorrigeClick();
     void B_DetalhesClick();
+    void B_ExportarClick();
     void cxGridRetornoDblClick();
     void cdsRetornoAfterScroll();
     // Appends a log item from the current line.

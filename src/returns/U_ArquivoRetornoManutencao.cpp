@@ -46,10 +46,11 @@ void TF_ArquivoRetornoDetalhe::B_ExcluirClick() {
     session::LimpaClausulaIn(1);
     cdsRetorno.CheckBrowseMode();
     cdsRetorno.First();
-    // 4. Every row in grid order; a line number may repeat, so rows are walked, not looked up.
+    // 4. Every row the grid shows, in its order; a line number may repeat, so rows are walked, not
+    // looked up.
     int marcadas = 0;
     const int seleciona = cdsRetorno.FieldByName(QStringLiteral("SELECIONA")).Index();
-    for (int row = 0; row < cdsRetorno.RecordCount(); ++row) {
+    for (const int row : cxGridRetorno.RowsShown()) {
         if (VarToFloat(cdsRetorno.valueAt(row, seleciona)) != 1) continue;
         ++marcadas;
         session::InsereClausulaIn(
@@ -78,7 +79,7 @@ void TF_ArquivoRetornoDetalhe::marcaSelecao(int (*novo)(const QVariant &atual)) 
     const int seleciona = cdsRetorno.FieldByName(QStringLiteral("SELECIONA")).Index();
     const int atual = cdsRetorno.RecNo();
     cdsRetorno.DisableControls();
-    for (int row = 0; row < cdsRetorno.RecordCount(); ++row) {
+    for (const int row : cxGridRetorno.RowsShown()) {
         const int valor = novo(cdsRetorno.valueAt(row, seleciona));
         if (!VarIsNull(cdsRetorno.valueAt(row, seleciona)) &&
             VarToFloat(cdsRetorno.valueAt(row, seleciona)) == valor)
@@ -137,6 +138,10 @@ void TF_ArquivoRetornoDetalhe::B_DetalhesClick() {
     TF_ArquivoRetornoDetalheTitulo titulo(c_);
     titulo.chave_titulo = cdsRetorno.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
     titulo.ShowModal();
+}
+
+void TF_ArquivoRetornoDetalhe::B_ExportarClick() {
+    if (cdsRetorno.Active() && !cdsRetorno.IsEmpty()) session::ExportaGridExcel(cxGridRetorno);
 }
 
 void TF_ArquivoRetornoDetalhe::cxGridRetornoDblClick() {

@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,18 +153,6 @@ ListaRetornoWindow::ListaRetornoWindow(returns::TF_ArquivoRetorno &tela, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     QToolBar *bar = toolBar(tela.ToolBar1);
-    // The grid export of the list screen.
-    exportar_.setCaption(QStringLiteral("Exportar"));
-    exportar_.Hint = QStringLiteral("Exporta o grid para uma planilha");
-    exportar_.OnClick = [this] {
-        if (tela_.Main_CDS.Active() && !tela_.Main_CDS.IsEmpty()) session::ExportaGridExcel(tela_.cxGrid1);
-    };
-    QToolButton *exportar = makeToolButton(exportar_, bar);
-    QAction *antesDeSair = nullptr;
-    for (QAction *acao : bar->actions())
-        if (QWidget *w = bar->widgetForAction(acao); w && w->objectName() == tela.B_Sair.Name)
-            antesDeSair = acao;
-    bar->insertWidget(antesDeSair, exportar);
     layout->addWidget(bar);
 
     auto *filtros = new QWidget(this);
@@ -178,11 +165,8 @@ ListaRetornoWindow::ListaRetornoWindow(returns::TF_ArquivoRetorno &tela, QWidget
     f->addWidget(empresas_);
     f->addSpacing(12);
     f->addWidget(new QLabel(QStringLiteral("Banco:"), filtros));
-    QLineEdit *banco = makeEdit(tela.nedtCodBanco, filtros);
-    banco->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit *banco = makeNumEdit(tela.nedtCodBanco, filtros);
     banco->setFixedWidth(60);
-    // Digits only: the bank code is a number without decimals.
-    banco->setValidator(new QIntValidator(0, 99999, banco));
     f->addWidget(banco);
     f->addWidget(makeControl(tela.sgPesquisa1, filtros));
     QLabel *nomeBanco = makeLabel(tela.lblBanco, filtros);
@@ -228,36 +212,8 @@ bool ListaRetornoWindow::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- the return detail -------------------------------------------------------------------------
 
-const std::vector<platform::GridColumn> &DetalheRetornoWindow::colunasLinhas() {
-    static const std::vector<platform::GridColumn> colunas = {
-        {QStringLiteral("SELECIONA"), QStringLiteral("Excluir"), true, 50, {}},
-        {QStringLiteral("LINHA"), QStringLiteral("Linha"), true, 50, {}},
-        {QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Título"), true, 70, {}},
-        {QStringLiteral("NUMERO_TITULO"), QStringLiteral("Nº Título"), true, 90, {}},
-        {QStringLiteral("NOSSO_NUMERO"), QStringLiteral("Nosso Número"), true, 100, {}},
-        {QStringLiteral("CODIGO_OCORRENCIA"), QStringLiteral("Ocorrência"), true, 70, {}},
-        {QStringLiteral("DESCRICAO_OCORRENCIA"), QStringLiteral("Descrição da Ocorrência"), true, 180, {}},
-        {QStringLiteral("DATA_MOVIMENTO"), QStringLiteral("Data Movimento"), true, 90, {}},
-        {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), true, 90, {}},
-        {QStringLiteral("VALOR_TITULO"), QStringLiteral("Valor Título"), true, 90, {}},
-        {QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), true, 90, {}},
-        {QStringLiteral("DATA_BAIXA"), QStringLiteral("Data Baixa"), true, 90, {}},
-        {QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), QStringLiteral("Conta"), true, 60, {}},
-        {QStringLiteral("NOME"), QStringLiteral("Nome da Conta"), true, 150, {}},
-        {QStringLiteral("DESC_SITUACAO"), QStringLiteral("Situação"), true, 80, {}},
-        {QStringLiteral("MOTIVO_REJEICAO"), QStringLiteral("Motivo da Rejeição"), true, 220, {}},
-        {QStringLiteral("OBS_IMPORTACAO"), QStringLiteral("Observação"), true, 220, {}},
-    };
-    return colunas;
-}
-
 DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &tela, QWidget *parent)
     : FormWindow(tela, parent), tela_(tela) {
-    // The line grid's columns, unless the screen names its own.
-    if (tela.cxGridRetorno.Columns.empty()) tela.cxGridRetorno.Columns = colunasLinhas();
-    erros_.DataSource = &tela.cdsErros;
-    erros_.Columns = {{QStringLiteral("LINHA"), QStringLiteral("Linha"), true, 60, {}},
-                      {QStringLiteral("MENSAGEM"), QStringLiteral("Mensagem"), true, 600, {}}};
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -325,12 +281,6 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
         if (field == titulo) tela_.ColunaTituloBotaoClick();
         if (field == colunaConta) tela_.ColunaContaBotaoClick();
     };
-    // The lines' export, unless the screen wires its own.
-    if (!tela.B_Exportar.OnClick)
-        tela.B_Exportar.OnClick = [&tela] {
-            if (tela.cdsRetorno.Active() && !tela.cdsRetorno.IsEmpty())
-                session::ExportaGridExcel(tela.cxGridRetorno);
-        };
     g->addWidget(linhas_);
     paginas_->addWidget(paginaGrade);
     auto *paginaWeb = new QWidget(paginas_);
@@ -346,7 +296,7 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     auto *errosBox = new QGroupBox(QStringLiteral("Erros"), divisao);
     auto *e = new QVBoxLayout(errosBox);
     e->setContentsMargins(2, 2, 2, 2);
-    GridView *erros = addGrid(erros_);
+    GridView *erros = addGrid(tela.cxGridErros);
     erros->setFilterRowVisible(false);
     e->addWidget(erros);
     divisao->addWidget(errosBox);

@@ -42,7 +42,6 @@ public:
 
 private:
     returns::TF_ArquivoRetorno &tela_;
-    platform::Button exportar_{QStringLiteral("B_Exportar")};
     QComboBox *empresas_ = nullptr;
     GridView *grade_ = nullptr;
 };
@@ -53,13 +52,10 @@ public:
     ~DetalheRetornoWindow() override;
     GridView *linhas() const { return linhas_; }
     QStackedWidget *paginas() const { return paginas_; }
-    // The line grid's columns when the screen names none.
-    static const std::vector<platform::GridColumn> &colunasLinhas();
     RowColors coresLinha(int row) const;
 
 private:
     returns::TF_ArquivoRetornoDetalhe &tela_;
-    platform::Grid erros_{QStringLiteral("cxGridErros")};
     GridView *linhas_ = nullptr;
     QStackedWidget *paginas_ = nullptr;
     int painelObserver_ = 0;
