@@ -91,7 +91,8 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
                     p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
                     : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
                                                       : RetornoResultado::Processamento::Nenhum;
-                resultado.processadas = p.processados;
+                // A run that was rolled back processed nothing, as its log says.
+            resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
                 resultado.rejeitadas = p.rejeitados;
                 resultado.ignoradas = p.excluidos;
                 resultado.segundosProcessamento = p.segundos;
