@@ -113,6 +113,10 @@ void Connection::openSqlite() {
         }
     }
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A return processed in one transaction changes many pages of the financial schema; a page
+    // cache that holds them keeps SQLite from spilling them to its journal half way through.
+    for (const QString &schema : schemas())
+        execute(QStringLiteral("PRAGMA %1.cache_size = -32768").arg(schema));
     execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SESSAO_ORBIS (EMPRESA NUMERIC, USUARIO TEXT)"));
     execute(QStringLiteral("DELETE FROM temp.SESSAO_ORBIS"));
     QSqlQuery q(db_);

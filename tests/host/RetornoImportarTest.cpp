@@ -123,4 +123,41 @@ TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedL
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Nome do arquivo fora do padrão para o Banco Bradesco.")))
         << r.err.toStdString();
+
+    // Processed right after the import: a detail of a title the ERP does not know rejects the run,
+    // which settles nothing and says why; the bank's own file then processes.
+    QFile original(ret);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QList<QByteArray> registros = original.readAll().split('\n');
+    original.close();
+    registros[1]
+        .replace(37, 25, QByteArray(25, '9'))
+        .replace(70, 12, QByteArray(12, '9'))
+        .replace(126, 20, QByteArray(20, '0'));
+    const QString estranho = QDir(db->folder()).filePath(QStringLiteral("CB1501A2.RET"));
+    QFile f(estranho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(registros.join('\n'));
+    f.close();
+    r = cobranca(importar + QStringList{estranho, QStringLiteral("--sim"), QStringLiteral("--processar")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 1  ignoradas: 0")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha 2: ")) &&
+                r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
+        << r.out.toStdString();
+    auto banco = host::openDatabase(target());
+    platform::Query recebimentos(*banco, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO"));
+    recebimentos.Open();
+    EXPECT_EQ(recebimentos.Fields(0).AsInteger(), 0);
+
+    const QString bom = QDir(db->folder()).filePath(QStringLiteral("CB1501A3.RET"));
+    ASSERT_TRUE(QFile::copy(ret, bom));
+    r = cobranca(importar + QStringList{bom, QStringLiteral("--sim"), QStringLiteral("--processar")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("Processamento: processado  linhas processadas: %1").arg(arquivo.size())))
+        << r.out.toStdString();
+    EXPECT_FALSE(QFile::exists(bom)); // renamed to .BAK once processed
 }
