@@ -134,13 +134,13 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
     if (p.INSERE_INSTRUCAO == 1 && VarIsNull(nuloSeZero(p.INSTRUCAO_RETORNADA)))
         throw Error(QStringLiteral(" Ocorrência sem instrução de cobrança cadastrada para o banco."));
 
-    // 1. The bank's own number, while the title has none.
+    // The bank's own number, while the title has none.
     if (p.ATUALIZA_NOSSO_NUMERO == 1) {
         bind(q.nossoNumero);
         q.nossoNumero.ParamByName(QStringLiteral("NOSSO_NUMERO")).setValue(p.NOSSO_NUMERO);
         q.nossoNumero.ExecSQL();
     }
-    // 2. The correspondent's number and wallet, the bank's identifier, the collection flag.
+    // The correspondent's number and wallet, the bank's identifier, the collection flag.
     if (p.BAIXADO == 0) {
         bind(q.correspondente);
         q.correspondente.ParamByName(QStringLiteral("NUMERO")).setValue(p.NOSSO_NUMERO_BCOCORRESPONDENTE);
@@ -157,12 +157,12 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
         q.carteira.ParamByName(QStringLiteral("USUARIO")).setAsString(usuario_);
         q.carteira.ExecSQL();
     }
-    // 3. Every line of this return with this title.
+    // Every line of this return with this title.
     bind(q.situacao);
     q.situacao.ParamByName(QStringLiteral("SITUACAO")).setAsString(p.SITUACAO);
     q.situacao.ParamByName(QStringLiteral("RETORNO")).setAsFloat(p.SEQUENCIAL_RETORNO);
     q.situacao.ExecSQL();
-    // 4. The instruction the bank's occurrence stands for.
+    // The instruction the bank's occurrence stands for.
     const auto insereInstrucao = [&](const QVariant &codigo, const QString &complemento, const QString &obs) {
         const double id = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_INSTRUCAO_TITULO"));
         bind(q.instrucao);
@@ -180,14 +180,14 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
         insereInstrucao(p.INSTRUCAO_RETORNADA,
                         p.COMPLEMENTO.isEmpty() ? QStringLiteral("-") : p.COMPLEMENTO.left(100),
                         p.OBS_INSTRUCAO);
-    // 5. Dates.
+    // Dates.
     p.DATA_OPERACAO = dataValida(p.DATA_OPERACAO);
     p.DATA_CREDITO = dataValida(p.DATA_CREDITO);
     if (VarIsNull(p.DATA_OPERACAO) && VarIsNull(p.DATA_CREDITO))
         p.DATA_CREDITO = QDateTime(hoje_, QTime(0, 0));
     if (p.BAIXADO != 0) return;
 
-    // 6. The settlement.
+    // The settlement.
     const bool abatimentoOuParcial = p.LIQUIDACAO_PARCIAL == 1 || p.INSERE_INSTRUCAO_ABATIMENTO == 1;
     const double desconto = RoundCents(p.VALOR_DESCONTO);
     const double pago = RoundCents(p.VALOR_PAGO);

@@ -31,22 +31,22 @@ QVariant valorEm(const ClientDataSet &ds, int row, const char *coluna) {
 // ------------------------------------------------------------------------------ setting aside
 
 void TF_ArquivoRetornoDetalhe::B_ExcluirClick() {
-    // 1.
+    // Nothing to set aside.
     if (!cdsRetorno.Active() || cdsRetorno.IsEmpty()) {
         dialogs().messageBox(kNenhumSelecionado, QStringLiteral(".:: Advertência ::."), MsgIcon::Warning,
                              mbOK);
         Abort();
     }
-    // 2.
+    // The person confirms.
     if (dialogs().messageBox(QStringLiteral("Deseja realmente excluir o registro selecionado?"),
                              QStringLiteral(".:: Confirmação de Exclusão ::."), MsgIcon::Warning,
                              mbYes | mbNo) != ModalResult::Yes)
         return;
-    // 3.
+    // The key list starts empty; a pending line is stored first.
     session::LimpaClausulaIn(1);
     cdsRetorno.CheckBrowseMode();
     cdsRetorno.First();
-    // 4. Every row the grid shows, in its order; a line number may repeat, so rows are walked, not
+    // Every row the grid shows, in its order; a line number may repeat, so rows are walked, not
     // looked up.
     int marcadas = 0;
     const int seleciona = cdsRetorno.FieldByName(QStringLiteral("SELECIONA")).Index();
@@ -61,13 +61,13 @@ void TF_ArquivoRetornoDetalhe::B_ExcluirClick() {
         cdsRetorno.FieldByName(QStringLiteral("EXCLUIDO")).setAsInteger(1);
         cdsRetorno.Post();
     }
-    // 5.
+    // No box ticked.
     if (marcadas == 0) {
         ExibeMensagem(kNenhumSelecionado, TtipoMensagem::alerta);
         cxGridRetorno.SetFocus();
         Abort();
     }
-    // 6.
+    // The buttons follow what is left.
     atualizaBotoes();
 }
 

@@ -49,7 +49,7 @@ QVariant nuloSeVazio(const QVariant &v) {
 // ------------------------------------------------------------------------------ the run
 
 void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
-    // 1.
+    // The run starts with no rejected line; Itaú's error list is read again.
     processou = true;
     rejeitadas_.clear();
     errosDoProcesso_.clear();
@@ -59,12 +59,12 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
     }
     // A processed or set-aside return is never processed again (the button is disabled then).
     if (retornoProcessado() || retornoExcluido()) return;
-    // 2.
+    // The person confirms.
     if (dialogs().messageBox(QStringLiteral("Deseja realmente processar os títulos importados?"),
                              QStringLiteral(".:: Confirmar Processamento do Retorno ::."), MsgIcon::Question,
                              mbYes | mbNo) != ModalResult::Yes)
         return;
-    // 3.
+    // File accounts are processed here; web-service accounts by their own run.
     const QString tipoRemessa = tipoRemessaDaConta();
     if (tipoRemessa == u"PM" || tipoRemessa == u"PA") {
         ExibeMensagem(QStringLiteral("O processamento do retorno do web service de boletos ainda não está "
@@ -77,14 +77,14 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
 }
 
 void TF_ArquivoRetornoDetalhe::processaArquivo() {
-    // 4.
+    // Nothing imported.
     if (!cdsRetorno.Active() || cdsRetorno.IsEmpty()) {
         dialogs().messageBox(QStringLiteral("Não existe nenhum título importado para processar o retorno.\r\r"
                                             "Importe algum \"arquivo retorno\" para poder processá-lo !"),
                              kAdvertencia, MsgIcon::Warning, mbOK);
         Abort();
     }
-    // 5.
+    // Progress, and what is pending saved before the transaction starts.
     ProgressaoImportacao.Min = 0;
     ProgressaoImportacao.setMax(cdsRetorno.RecordCount());
     ProgressaoImportacao.setPosition(0);
@@ -108,7 +108,7 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
     cdsRetorno.CheckBrowseMode();
     cdsErros.ApplyUpdates();
 
-    // 6.
+    // Only lines not set aside count; titles settled before are shown and confirmed.
     bool liquidados = false;
     if (!linhasAtivas(liquidados)) {
         dialogs().messageBox(QStringLiteral("Não existe item Ativo para ser processado.\r\r"
@@ -126,14 +126,14 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
         Abort();
     }
 
-    // 7.
+    // The transaction over the lines.
     const QVariant linhaAtual = cdsRetorno.FieldByName(QStringLiteral("ID_ARQUIVO_RETORNO")).Value();
     cdsRetorno.DisableControls();
     B_ImportarArquivo.setEnabled(false);
     UltimoProcessamento = {};
     dataBaixaConta_.clear();
     tipoComplemento_.clear();
-    struct Libera { // 10. whatever happened
+    struct Libera { // whatever happened: the lines read again, the grid released
         TF_ArquivoRetornoDetalhe &t;
         QVariant linha;
         ~Libera() {
@@ -159,14 +159,14 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
         abreLogItens();
         LiquidacaoRetorno liquidacao(c_);
 
-        // 8.
+        // Every line in order; the window stays responsive.
         for (cdsRetorno.First(); !cdsRetorno.Eof(); cdsRetorno.Next()) {
             ProgressaoImportacao.StepBy(1);
             processaLinha(liquidacao);
             dialogs().processMessages();
         }
 
-        // 9.
+        // All lines went through: commit; any rejected line: roll back.
         if (c_.inTransaction()) {
             if (UltimoProcessamento.rejeitados == 0) {
                 c_.commit();
@@ -204,7 +204,7 @@ bool TF_ArquivoRetornoDetalhe::linhasAtivas(bool &liquidados) {
 void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
     const LinhaCorrente linha(cdsRetorno);
     const double titulo = linha.numero("SEQUENCIAL_TITULO_RECEBER");
-    // 1. A line set aside.
+    // A line set aside only leaves its log item.
     if (linha.numero("EXCLUIDO") != 0) {
         ++UltimoProcessamento.excluidos;
         if (titulo > 0) {
@@ -219,12 +219,12 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
 
     savepoint(c_, "SAVEPOINT LINHA_RETORNO");
     try {
-        // 2.
+        // The log item, and whether the title was settled before this line.
         CadastrarLogItem();
         ParametrosLiquidacao p;
         const LiquidacaoRetorno::Titulo estado = liquidacao.LeTitulo(titulo);
         p.BAIXADO = estado.baixado;
-        // 3.
+        // What the line itself carries.
         p.ATUALIZA_NOSSO_NUMERO = int(linha.numero("ATUALIZA_NOSSO_NUMERO"));
         p.NOSSO_NUMERO = linha.valor("NOSSO_NUMERO");
         p.NOSSO_NUMERO_BCOCORRESPONDENTE = linha.valor("NOSSO_NUMERO_CORRESPONDENTE");
@@ -232,7 +232,7 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
         p.CONTA_DESCONTO1 = linha.valor("CONTA_DESCONTO1");
         p.SEQUENCIAL_TITULO_RECEBER = titulo;
 
-        // 4. Settlements the company's rules hold back.
+        // Settlements the company's rules hold back.
         const QString desconto =
             qryParametros.IsEmpty()
                 ? QString()
@@ -261,11 +261,11 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
             p.LIQUIDACAO_PARCIAL = parcial ? 1 : 0;
             if (parcial) motivo.setAsString(QStringLiteral("Liquidação Parcial"));
         }
-        // 5.
+        // The log item's outcome.
         cdsLogItem.FieldByName(QStringLiteral("LIQUIDADO"))
             .setAsInteger(p.INSERE_RECEBIMENTO == 1 && !parcial ? 1 : 0);
         cdsLogItem.FieldByName(QStringLiteral("CARTEIRA_BANCO")).setValue(linha.valor("CARTEIRA_BANCO"));
-        // 6.
+        // The instruction the bank's occurrence stands for.
         p.INSTRUCAO_RETORNADA = matching.BuscaInstrucaoBanco(linha.numero("CODIGO_OCORRENCIA"), codigo_banco);
         p.SEQUENCIAL_RETORNO = retornoAtual();
         p.OBS_INSTRUCAO = linha.texto("MOTIVO_REJEICAO");
@@ -273,14 +273,14 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
         if (!qryParametros.IsEmpty())
             p.INSTRUCAO_ABATIMENTO_COBRANCA =
                 qryParametros.FieldByName(QStringLiteral("INSTRUCAO_ABATIMENTO_COBRANCA")).Value();
-        // 7. Titles negotiated in a borderô say whether they return to the collection wallet; the
+        // Titles negotiated in a borderô say whether they return to the collection wallet; the
         // others keep the flag they have.
         const double bordero = estado.bordero;
         if (bordero > 0)
             p.RETORNA_TIT_CARTEIRA_COBRANCA = matching.RetornaTitCartCobranca(
                 VarToFloat(p.INSTRUCAO_RETORNADA), linha.numero("TIPO_COBRANCA1"),
                 linha.numero("TIPO_COBRANCA2"));
-        // 8. The settlement's values.
+        // The settlement's values.
         if (p.INSERE_RECEBIMENTO == 1) {
             double tipoBaixa = linha.numero("CODIGO_TIPO_BAIXA");
             if (bordero > 0) {
@@ -312,11 +312,11 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
             p.VALOR_DESCONTO = valorDesconto;
             p.VALOR_ACRESCIMO = valorAcrescimo;
         }
-        // 9.
+        // The bank's wallet and identifier; the line becomes "OK".
         p.CARTEIRA_RETORNO_BANCO = linha.valor("CARTEIRA_BANCO");
         p.SITUACAO = QStringLiteral("O");
         p.IDENTIFICADOR_TITULO_BANCO = nuloSeVazio(linha.valor("IDENTIFICADOR_TITULO_BANCO"));
-        // 10. The complement must be what the instruction says it is.
+        // The complement must be what the instruction says it is.
         if (linha.numero("EXECUTA_RET_INSTRUCAO") == 1) {
             const double instrucao = VarToFloat(p.INSTRUCAO_RETORNADA);
             auto tipoIt = tipoComplemento_.constFind(instrucao);
@@ -342,7 +342,7 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
                 return;
             }
         }
-        // 11.
+        // The settlement statement.
         liquidacao.executa(p);
         cdsLogItem.Post();
         ++UltimoProcessamento.processados;
