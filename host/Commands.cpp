@@ -1,8 +1,8 @@
 #include "Commands.h"
 
+#include "Ciclo.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
-#include "Ciclo.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "SimuladorBanco.h"
@@ -37,7 +37,8 @@ const char *usage =
     "                                             grava o arquivo de remessa com o gerador da conta\n"
     "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
     "                                             escreve o retorno que o banco daria à remessa\n"
-    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] [--processar]\n"
+    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
+    "[--processar]\n"
     "                                             importa o arquivo de retorno num novo retorno da empresa\n"
     "                                             e, com --processar, processa as linhas em seguida\n"
     "  ciclo --db DB --pasta PASTA [--liquidar PCT]  remessa, retorno simulado do banco, importação e\n"
@@ -196,7 +197,7 @@ int retornoImportar(const Options &o) {
     if (!pedido.processar) return 0;
     const char *situacao = r.processamento == RetornoResultado::Processamento::Sucesso ? "processado"
                            : r.processamento == RetornoResultado::Processamento::Falha ? "rejeitado"
-                                                                                         : "não processado";
+                                                                                       : "não processado";
     out(QStringLiteral("Processamento: %1  linhas processadas: %2  rejeitadas: %3  ignoradas: %4")
             .arg(QString::fromUtf8(situacao))
             .arg(r.processadas)
@@ -213,7 +214,8 @@ int retornoImportar(const Options &o) {
 
 int ciclo(const Options &o) {
     double liquidar = 60;
-    if (o.has(QStringLiteral("liquidar")) && !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), liquidar))
+    if (o.has(QStringLiteral("liquidar")) &&
+        !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), liquidar))
         throw platform::Error(QStringLiteral("--liquidar deve ser um percentual"));
     const CicloResultado r =
         executarCiclo(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")), liquidar);
@@ -280,7 +282,8 @@ int run(const QStringList &arguments) {
                 parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),
                                     QStringLiteral("conta"), QStringLiteral("arquivo")}));
         if (command == u"ciclo")
-            return ciclo(parse(rest, {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")}));
+            return ciclo(
+                parse(rest, {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")}));
         err(QStringLiteral("Comando desconhecido: ") + command);
         err(QString::fromUtf8(usage));
         return 2;

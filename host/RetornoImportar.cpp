@@ -92,7 +92,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
                     : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
                                                       : RetornoResultado::Processamento::Nenhum;
                 // A run that was rolled back processed nothing, as its log says.
-            resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
+                resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
                 resultado.rejeitadas = p.rejeitados;
                 resultado.ignoradas = p.excluidos;
                 resultado.segundosProcessamento = p.segundos;
