@@ -511,6 +511,8 @@ void TF_ArquivoRetornoDetalhe::falha() {
 void TF_ArquivoRetornoDetalhe::gravaLogProcessamento() {
     cdsLog.Post(); // the after-post step copies the counters to the header and stores the row
     gravaCabecalho();
+    // Stored: nothing is left to save, so leaving the screen asks nothing.
+    if (cabecalho().State() == DataSetState::Edit) cabecalho().Cancel();
     B_Grava.setEnabled(false);
 }
 

@@ -135,7 +135,7 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
     EXPECT_EQ(lista->cxDataInicial.Date(), QDate::currentDate());
 }
 
-TEST_P(TelasDesktop, importClickedThroughTheDetailWindowFillsTheLineGridAndATickIsStored) {
+TEST_P(TelasDesktop, importAndProcessingClickedThroughTheDetailWindowFillTheGridAndColourTheLines) {
     abreLista();
     const QString path = arquivo(QStringLiteral("CB150101.RET"), detalhesBradesco(3));
     ScriptedDialogs d;
@@ -169,7 +169,20 @@ TEST_P(TelasDesktop, importClickedThroughTheDetailWindowFillsTheLineGridAndATick
         ASSERT_TRUE(caixa.flags() & Qt::ItemIsUserCheckable);
         linhas->model()->setData(caixa, Qt::Checked, Qt::CheckStateRole);
         EXPECT_EQ(caixa.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        clica(janela, QStringLiteral("B_Grava"));
+
+        // "Processar Retorno": every line processed and drawn green, the button then disabled.
+        d.expectMessage(QStringLiteral("Deseja realmente processar os títulos importados?"), ModalResult::Yes)
+            .expectMessage(QStringLiteral("Processamento concluído!\rForam processadas 3 linhas."));
+        clica(janela, QStringLiteral("B_ProcessarRetorno"));
+        QApplication::processEvents();
+        ASSERT_EQ(linhas->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(linhas->model()->index(row, 1).data(Qt::ForegroundRole).value<QColor>().name(),
+                      QStringLiteral("#008000"))
+                << row;
+        EXPECT_FALSE(habilitado(janela, QStringLiteral("B_ProcessarRetorno")));
+        EXPECT_FALSE(habilitado(janela, QStringLiteral("B_Excluir")));
+        clica(janela, QStringLiteral("B_Sair"));
     };
     lista->B_Novo.Click();
     widgets::modalShownHook() = nullptr;
@@ -177,7 +190,9 @@ TEST_P(TelasDesktop, importClickedThroughTheDetailWindowFillsTheLineGridAndATick
     EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
     EXPECT_TRUE(d.allAnswered());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SELECIONA = 1")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE PROCESSADO = 1")),
+              3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO")), 1);
 }
 
 TEST_P(TelasDesktop, bankLookupOpensFromF3AndAPickedRowFillsCodeAndName) {
