@@ -118,4 +118,14 @@ void titulosAte(platform::Connection &c, double codigoBanco, int titulos) {
     transaction.commit();
 }
 
+void adminStatement(const QString &server, const QString &sql) {
+    platform::ConnectionParams params;
+    params.driver = platform::DialectKind::PostgreSQL;
+    params.server = server;
+    platform::Connection admin(QStringLiteral("bench-admin"));
+    admin.setParams(params);
+    admin.open();
+    admin.execute(sql);
+}
+
 } // namespace bench

@@ -15,4 +15,7 @@ double remessaGrande(platform::Connection &c, const QString &gerador, int instru
 // Adds open titles to the account until the bank has `titulos` titles in all.
 void titulosAte(platform::Connection &c, double codigoBanco, int titulos);
 
+// A statement on the server's maintenance database (creating and dropping the bench database).
+void adminStatement(const QString &server, const QString &sql);
+
 } // namespace bench

@@ -140,16 +140,6 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
     return f;
 }
 
-void adminStatement(const QString &server, const QString &sql) {
-    platform::ConnectionParams params;
-    params.driver = platform::DialectKind::PostgreSQL;
-    params.server = server;
-    platform::Connection admin(QStringLiteral("bench-admin"));
-    admin.setParams(params);
-    admin.open();
-    admin.execute(sql);
-}
-
 void report(const char *database, const Figures &f) {
     std::printf("%-10s %7d títulos  %6d linhas (%6d com título)  %8.3f s  %8.0f linhas/s  %7.1f µs/linha\n",
                 database, f.titulos, f.linhas, f.encontrados, f.seconds, f.linhas / f.seconds,
@@ -189,17 +179,17 @@ int main(int argc, char **argv) {
                                      processar));
             if (pg.isEmpty()) continue;
             const QString name = QStringLiteral("cobranca_bench_%1").arg(QCoreApplication::applicationPid());
-            adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
+            bench::adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
             try {
                 report("PostgreSQL", measure(QStringLiteral("pg:") + pg + QStringLiteral(" dbname=") + name,
                                              n, linhas, dir.path(), processar));
             } catch (...) {
-                adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                                       QStringLiteral(" WITH (FORCE)"));
+                bench::adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                              QStringLiteral(" WITH (FORCE)"));
                 throw;
             }
-            adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                                   QStringLiteral(" WITH (FORCE)"));
+            bench::adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                          QStringLiteral(" WITH (FORCE)"));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "erro: %s\n", e.what());

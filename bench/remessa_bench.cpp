@@ -58,17 +58,6 @@ Figures measure(const QString &db, const QString &gerador, int instrucoes, const
     return f;
 }
 
-// A statement on the server's maintenance database (creating and dropping the bench database).
-void adminStatement(const QString &server, const QString &sql) {
-    platform::ConnectionParams params;
-    params.driver = platform::DialectKind::PostgreSQL;
-    params.server = server;
-    platform::Connection admin(QStringLiteral("bench-admin"));
-    admin.setParams(params);
-    admin.open();
-    admin.execute(sql);
-}
-
 void report(const char *database, const Figures &f) {
     std::printf("%-10s %7d instruções  contexto %7.3f s (%8.0f linhas/s)  arquivo %7.3f s (%8.0f linhas/s)  "
                 "%lld bytes\n",
@@ -94,18 +83,18 @@ int main(int argc, char **argv) {
                                  QDir(dir.path()).filePath(QStringLiteral("remessa.rem"))));
         if (!pg.isEmpty()) {
             const QString name = QStringLiteral("cobranca_bench_%1").arg(QCoreApplication::applicationPid());
-            adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
+            bench::adminStatement(pg, QStringLiteral("CREATE DATABASE ") + name);
             try {
                 report("PostgreSQL",
                        measure(QStringLiteral("pg:") + pg + QStringLiteral(" dbname=") + name, gerador,
                                instrucoes, QDir(dir.path()).filePath(QStringLiteral("remessa-pg.rem"))));
             } catch (...) {
-                adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                                       QStringLiteral(" WITH (FORCE)"));
+                bench::adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                              QStringLiteral(" WITH (FORCE)"));
                 throw;
             }
-            adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
-                                   QStringLiteral(" WITH (FORCE)"));
+            bench::adminStatement(pg, QStringLiteral("DROP DATABASE IF EXISTS ") + name +
+                                          QStringLiteral(" WITH (FORCE)"));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "erro: %s\n", e.what());

@@ -213,22 +213,9 @@ void DataSet::setRecNo(int recNo) {
 static bool sameValue(const QVariant &a, const QVariant &b, bool caseInsensitive) {
     const bool an = VarIsNull(a), bn = VarIsNull(b);
     if (an || bn) return an && bn;
-    const auto isNumber = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-        }
-    };
-    if (isNumber(a) || isNumber(b)) {
-        const double x = isNumber(a) ? a.toDouble() : StrToFloatDef(a.toString(), NAN);
-        const double y = isNumber(b) ? b.toDouble() : StrToFloatDef(b.toString(), NAN);
+    if (VarIsNumber(a) || VarIsNumber(b)) {
+        const double x = VarIsNumber(a) ? a.toDouble() : StrToFloatDef(a.toString(), NAN);
+        const double y = VarIsNumber(b) ? b.toDouble() : StrToFloatDef(b.toString(), NAN);
         return x == y;
     }
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime ||

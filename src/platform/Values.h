@@ -49,6 +49,8 @@ inline double RoundCents(double value) {
 
 // Values as the database and the datasets hand them over: QVariant with explicit Null.
 bool VarIsNull(const QVariant &value);
+// Held as a number: any integer or floating type, a byte included; not text that reads as one.
+bool VarIsNumber(const QVariant &value);
 QString VarToStr(const QVariant &value);  // Null → ""
 double VarToFloat(const QVariant &value); // Null → 0; text by the regional rules
 qint64 VarToInt(const QVariant &value);

@@ -1,6 +1,7 @@
 #include "platform/XlsWriter.h"
 
 #include "platform/Errors.h"
+#include "platform/Values.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -218,29 +219,19 @@ struct Cell {
 Cell cellOf(const QVariant &value, bool header) {
     Cell c;
     if (!value.isValid() || value.isNull()) return c;
+    if (VarIsNumber(value)) {
+        c.number = value.toDouble();
+        if (!std::isfinite(c.number)) return c;
+        c.kind = Cell::Number;
+        c.width = int(QString::number(c.number, 'g', 15).size());
+        return c;
+    }
     QDateTime stamp;
     switch (value.typeId()) {
     case QMetaType::Bool:
         c.kind = Cell::Boolean;
         c.number = value.toBool() ? 1 : 0;
         c.width = 10;
-        return c;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        c.number = value.toDouble();
-        if (!std::isfinite(c.number)) return c;
-        c.kind = Cell::Number;
-        c.width = int(QString::number(c.number, 'g', 15).size());
         return c;
     case QMetaType::QDate:
         stamp = QDateTime(value.toDate(), QTime(0, 0));

@@ -26,7 +26,8 @@ QVariant nuloSeZero(const QVariant &v) {
 
 struct LiquidacaoRetorno::Comandos {
     explicit Comandos(Connection &c)
-        : existe(c, QStringLiteral("SELECT DATA_BAIXA, SEQUENCIAL_BORDERO FROM ORBIS_FIN.TITULO_RECEBER "
+        : existe(c, QStringLiteral("SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA FROM "
+                                   "ORBIS_FIN.TITULO_RECEBER "
                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")),
           nossoNumero(
               c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NOSSO_NUMERO "
@@ -112,6 +113,7 @@ LiquidacaoRetorno::Titulo LiquidacaoRetorno::LeTitulo(double titulo) {
     if (!q.IsEmpty()) {
         t.baixado = q.Fields(0).IsNull() ? 0 : 1;
         t.bordero = VarToFloat(q.Fields(1).Value());
+        t.retornadoCarteira = VarToFloat(q.Fields(2).Value());
     }
     q.Close();
     return t;

@@ -60,10 +60,12 @@ public:
     LiquidacaoRetorno &operator=(const LiquidacaoRetorno &) = delete;
 
     // What processing reads of the title, inside the run so that an earlier line of the same run
-    // counts: settled (the title exists and has a settlement date) and its borderô (0: none).
+    // counts: settled (the title exists and has a settlement date), its borderô (0: none) and
+    // whether it went back to the collection wallet (RETORNADO_CARTEIRA_COBRANCA, Null read as 0).
     struct Titulo {
         int baixado = 0;
         double bordero = 0;
+        double retornadoCarteira = 0;
     };
     Titulo LeTitulo(double titulo);
     void executa(ParametrosLiquidacao &p);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 namespace returns {
 
@@ -53,6 +54,19 @@ void executa(Connection &c, const QString &sql, double retorno) {
     q.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retorno);
     q.ExecSQL();
 }
+
+// Marks a line's title or account column as being corrected while the correction runs, so the
+// correction's own changes to the line do not start another one.
+class ColunaEmCorrecao {
+public:
+    explicit ColunaEmCorrecao(bool &flag) : flag_(flag) { flag_ = true; }
+    ~ColunaEmCorrecao() { flag_ = false; }
+    ColunaEmCorrecao(const ColunaEmCorrecao &) = delete;
+    ColunaEmCorrecao &operator=(const ColunaEmCorrecao &) = delete;
+
+private:
+    bool &flag_;
+};
 
 } // namespace
 
@@ -541,10 +555,7 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
         return;
 
     ProgressaoImportacao.setVisible(true);
-    struct EscondeProgresso {
-        ProgressBar &bar;
-        ~EscondeProgresso() { bar.setVisible(false); }
-    } esconde{ProgressaoImportacao};
+    const auto esconde = qScopeGuard([this] { ProgressaoImportacao.setVisible(false); });
 
     FileDialogRequest pedido;
     pedido.title = QStringLiteral("Arquivo de Retorno");
@@ -1009,15 +1020,13 @@ void TF_ArquivoRetornoDetalhe::preencheConta(double chave) {
     cdsRetorno.FieldByName(QStringLiteral("DIGITO_AGENCIA")).setAsString(q.Fields(3).AsString());
 }
 
+bool TF_ArquivoRetornoDetalhe::corrigivel() const {
+    return !validandoColunaGrid && !retornoProcessado() && !cdsRetorno.IsEmpty();
+}
+
 void TF_ArquivoRetornoDetalhe::ColunaTituloBotaoClick() {
-    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty() ||
-        !vazio(cdsRetorno.FieldByName(QStringLiteral("NUMERO_TITULO"))))
-        return;
-    validandoColunaGrid = true;
-    struct Libera {
-        bool &flag;
-        ~Libera() { flag = false; }
-    } libera{validandoColunaGrid};
+    if (!corrigivel() || !vazio(cdsRetorno.FieldByName(QStringLiteral("NUMERO_TITULO")))) return;
+    const ColunaEmCorrecao emCorrecao(validandoColunaGrid);
     edtPesquisaTitulo.setText(QString());
     sgPesquisaTitulo.Click();
     const QString escolhido = edtPesquisaTitulo.Text().trimmed();
@@ -1026,12 +1035,8 @@ void TF_ArquivoRetornoDetalhe::ColunaTituloBotaoClick() {
 }
 
 void TF_ArquivoRetornoDetalhe::ColunaTituloValida(const QString &valor) {
-    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
-    validandoColunaGrid = true;
-    struct Libera {
-        bool &flag;
-        ~Libera() { flag = false; }
-    } libera{validandoColunaGrid};
+    if (!corrigivel()) return;
+    const ColunaEmCorrecao emCorrecao(validandoColunaGrid);
     const QString texto = valor.trimmed();
     if (texto.isEmpty()) return;
     const double chave = StrToFloatDef(texto, -1);
@@ -1050,12 +1055,8 @@ void TF_ArquivoRetornoDetalhe::ColunaTituloValida(const QString &valor) {
 }
 
 void TF_ArquivoRetornoDetalhe::ColunaContaBotaoClick() {
-    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
-    validandoColunaGrid = true;
-    struct Libera {
-        bool &flag;
-        ~Libera() { flag = false; }
-    } libera{validandoColunaGrid};
+    if (!corrigivel()) return;
+    const ColunaEmCorrecao emCorrecao(validandoColunaGrid);
     edtPesquisaContaLinha.setText(QString());
     sgPesquisaContaLinha.Click();
     const QString escolhido = edtPesquisaContaLinha.Text().trimmed();
@@ -1064,12 +1065,8 @@ void TF_ArquivoRetornoDetalhe::ColunaContaBotaoClick() {
 }
 
 void TF_ArquivoRetornoDetalhe::ColunaContaValida(const QString &valor) {
-    if (validandoColunaGrid || retornoProcessado() || cdsRetorno.IsEmpty()) return;
-    validandoColunaGrid = true;
-    struct Libera {
-        bool &flag;
-        ~Libera() { flag = false; }
-    } libera{validandoColunaGrid};
+    if (!corrigivel()) return;
+    const ColunaEmCorrecao emCorrecao(validandoColunaGrid);
     Query q(c_,
             QStringLiteral("SELECT cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE cc "
                            "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "

@@ -195,6 +195,8 @@ private:
     void cdsLogAfterInsert();
     void cdsLogAfterPost();
     void trocaChave(const QString &coluna, double nova, const QString &rotulo);
+    // A line's title or account may be corrected: lines, not processed, no correction running.
+    bool corrigivel() const;
     // Processing.
     void processaArquivo();
     struct ErroLinha {
@@ -208,6 +210,7 @@ private:
     bool linhasAtivas(bool &liquidados);
     bool tituloLiquidado(int row) const; // the line's title was settled when the lines were read
     double tipoBaixaDoBordero(double bordero);
+    int recebimentoFatura(double tipoBaixa);
     QString dataBaixaDaConta(double conta);
     void abreLogItens();
     void gravaLogProcessamento();
@@ -215,11 +218,18 @@ private:
     void preencheConta(double chave);
 
     platform::Connection &c_;
-    bool contaAberta_ = false;               // qryContaCorrente was opened by the account exit
-    QHash<double, QString> dataBaixaConta_;  // RETORNO_DATA_BAIXA_TITULO per account, for one run
-    QHash<double, QString> tipoComplemento_; // TIPO_COMPLEMENTO per instruction, for one run
-    QList<double> rejeitadas_;               // keys of the lines the run rejected
-    QList<ErroLinha> errosDoProcesso_;       // error rows of the run, kept past its rollback
+    bool contaAberta_ = false; // qryContaCorrente was opened by the account exit
+    // What one processing run reads once instead of per line.
+    struct LidosNoProcessamento {
+        QHash<double, QString> dataBaixaConta;   // RETORNO_DATA_BAIXA_TITULO per account
+        QHash<double, QString> tipoComplemento;  // TIPO_COMPLEMENTO per instruction
+        QHash<double, QVariantList> borderos;    // the borderô's factoring and bank, per borderô
+        QHash<QString, double> tipoBaixaBordero; // per factoring and company, or account and wallet
+        QHash<double, int> recebimentoFatura;    // 1: the settlement type settles by invoice receipt
+        QHash<QString, double> retornaCarteira;  // per instruction and the title's collection kinds
+    } lidos_;
+    QList<double> rejeitadas_;         // keys of the lines the run rejected
+    QList<ErroLinha> errosDoProcesso_; // error rows of the run, kept past its rollback
 };
 
 } // namespace returns

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace returns {
 
@@ -89,10 +90,7 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
     ProgressaoImportacao.setMax(cdsRetorno.RecordCount());
     ProgressaoImportacao.setPosition(0);
     ProgressaoImportacao.setVisible(true);
-    struct EscondeProgresso {
-        ProgressBar &bar;
-        ~EscondeProgresso() { bar.setVisible(false); }
-    } esconde{ProgressaoImportacao};
+    const auto esconde = qScopeGuard([this] { ProgressaoImportacao.setVisible(false); });
     if (cdsLog.IsEmpty()) { // a return without its import log still needs one for the counters
         cdsLog.Append();
         cdsLog.FieldByName(QStringLiteral("ARQUIVO")).setAsString(ArquivoImportado);
@@ -131,22 +129,18 @@ void TF_ArquivoRetornoDetalhe::processaArquivo() {
     cdsRetorno.DisableControls();
     B_ImportarArquivo.setEnabled(false);
     UltimoProcessamento = {};
-    dataBaixaConta_.clear();
-    tipoComplemento_.clear();
-    struct Libera { // whatever happened: the lines read again, the grid released
-        TF_ArquivoRetornoDetalhe &t;
-        QVariant linha;
-        ~Libera() {
-            try {
-                t.cdsRetorno.CheckBrowseMode();
-                t.abreLinhas();
-                t.rejeitadas_.clear();
-                if (!VarIsNull(linha)) t.cdsRetorno.Locate(QStringLiteral("ID_ARQUIVO_RETORNO"), {linha});
-            } catch (...) { // the run's own error is the one to show
-            }
-            t.cdsRetorno.EnableControls();
+    lidos_ = {};
+    // Whatever happens: the lines read again, back on the line the person was on, grid released.
+    const auto libera = qScopeGuard([this, linhaAtual] {
+        try {
+            cdsRetorno.CheckBrowseMode();
+            abreLinhas();
+            rejeitadas_.clear();
+            if (!VarIsNull(linhaAtual)) cdsRetorno.Locate(QStringLiteral("ID_ARQUIVO_RETORNO"), {linhaAtual});
+        } catch (...) { // the run's own error is the one to show
         }
-    } libera{*this, linhaAtual};
+        cdsRetorno.EnableControls();
+    });
 
     QElapsedTimer cronometro;
     cronometro.start();
@@ -276,21 +270,22 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
         // Titles negotiated in a borderô say whether they return to the collection wallet; the
         // others keep the flag they have.
         const double bordero = estado.bordero;
-        if (bordero > 0)
-            p.RETORNA_TIT_CARTEIRA_COBRANCA = matching.RetornaTitCartCobranca(
-                VarToFloat(p.INSTRUCAO_RETORNADA), linha.numero("TIPO_COBRANCA1"),
-                linha.numero("TIPO_COBRANCA2"));
+        if (bordero > 0) {
+            const double instrucao = VarToFloat(p.INSTRUCAO_RETORNADA),
+                         tipo1 = linha.numero("TIPO_COBRANCA1"), tipo2 = linha.numero("TIPO_COBRANCA2");
+            const QString chave = FloatToStr(instrucao) + u'|' + FloatToStr(tipo1) + u'|' + FloatToStr(tipo2);
+            auto it = lidos_.retornaCarteira.constFind(chave);
+            if (it == lidos_.retornaCarteira.constEnd())
+                it = lidos_.retornaCarteira.insert(chave,
+                                                   matching.RetornaTitCartCobranca(instrucao, tipo1, tipo2));
+            p.RETORNA_TIT_CARTEIRA_COBRANCA = *it;
+        }
         // The settlement's values.
         if (p.INSERE_RECEBIMENTO == 1) {
-            double tipoBaixa = linha.numero("CODIGO_TIPO_BAIXA");
             if (bordero > 0) {
-                tipoBaixa = tipoBaixaDoBordero(bordero);
+                const double tipoBaixa = tipoBaixaDoBordero(bordero);
                 p.INSERE_RECEBIMENTO_FATURA =
-                    matching.RetornadoCartCobranca(titulo) == 1
-                        ? 0
-                        : VarToStr(session::BuscaValorCampo(
-                              QStringLiteral("ORBIS_FIN.TIPO_BAIXA"), QStringLiteral("TIPO"),
-                              QStringLiteral("CODIGO_TIPO_BAIXA"), tipoBaixa)) == u"N";
+                    estado.retornadoCarteira == 1 ? 0 : recebimentoFatura(tipoBaixa);
                 p.CODIGO_TIPO_BAIXA = tipoBaixa;
             } else {
                 p.INSERE_RECEBIMENTO_FATURA = 0;
@@ -319,9 +314,9 @@ void TF_ArquivoRetornoDetalhe::processaLinha(LiquidacaoRetorno &liquidacao) {
         // The complement must be what the instruction says it is.
         if (linha.numero("EXECUTA_RET_INSTRUCAO") == 1) {
             const double instrucao = VarToFloat(p.INSTRUCAO_RETORNADA);
-            auto tipoIt = tipoComplemento_.constFind(instrucao);
-            if (tipoIt == tipoComplemento_.constEnd())
-                tipoIt = tipoComplemento_.insert(instrucao, matching.TipoComplemento(instrucao));
+            auto tipoIt = lidos_.tipoComplemento.constFind(instrucao);
+            if (tipoIt == lidos_.tipoComplemento.constEnd())
+                tipoIt = lidos_.tipoComplemento.insert(instrucao, matching.TipoComplemento(instrucao));
             const QString tipo = *tipoIt;
             const QString complemento = p.COMPLEMENTO.trimmed();
             double numero = 0;
@@ -382,52 +377,82 @@ void TF_ArquivoRetornoDetalhe::rejeitaLinha(const QString &erro) {
 
 double TF_ArquivoRetornoDetalhe::tipoBaixaDoBordero(double bordero) {
     const LinhaCorrente linha(cdsRetorno);
-    Query q(c_, QStringLiteral(
-                    "SELECT b.SEQUENCIAL_BORDERO, b.CODIGO_FACTORING, f.RAZAO_SOCIAL, b.CODIGO_EMPRESA, "
-                    "b.CODIGO_BANCO, bc.NOME FROM ORBIS_FIN.BORDERO b "
-                    "LEFT JOIN ORBIS_FIN.FACTORING f ON f.CODIGO_FACTORING = b.CODIGO_FACTORING "
-                    "LEFT JOIN ORBIS_FIN.BANCO bc ON bc.CODIGO_BANCO = b.CODIGO_BANCO "
-                    "WHERE b.SEQUENCIAL_BORDERO = :BORDERO"));
-    q.ParamByName(QStringLiteral("BORDERO")).setAsFloat(bordero);
-    q.Open();
+    // The borderô: its factoring company (with its name) or its bank (with its name).
+    auto dados = lidos_.borderos.constFind(bordero);
+    if (dados == lidos_.borderos.constEnd()) {
+        Query q(c_,
+                QStringLiteral("SELECT b.CODIGO_FACTORING, f.RAZAO_SOCIAL, b.CODIGO_BANCO, bc.NOME "
+                               "FROM ORBIS_FIN.BORDERO b "
+                               "LEFT JOIN ORBIS_FIN.FACTORING f ON f.CODIGO_FACTORING = b.CODIGO_FACTORING "
+                               "LEFT JOIN ORBIS_FIN.BANCO bc ON bc.CODIGO_BANCO = b.CODIGO_BANCO "
+                               "WHERE b.SEQUENCIAL_BORDERO = :BORDERO"));
+        q.ParamByName(QStringLiteral("BORDERO")).setAsFloat(bordero);
+        q.Open();
+        dados = lidos_.borderos.insert(bordero, q.IsEmpty()
+                                                    ? QVariantList{{}, {}, {}, {}}
+                                                    : QVariantList{q.Fields(0).Value(), q.Fields(1).Value(),
+                                                                   q.Fields(2).Value(), q.Fields(3).Value()});
+    }
     const QString empresa = FloatToStr(linha.numero("CODIGO_EMPRESA"));
-    const double factoring = q.IsEmpty() ? 0 : q.Fields(1).AsFloat();
+    const double factoring = VarToFloat(dados->at(0));
     if (factoring <= 0) {
         // Negotiated with a bank: the account's settings for the wallet.
-        const QVariant tipo = erp::Routines(c_)
-                                  .PPL_CONTA_CORRENTE_RETORNO(linha.numero("SEQUENCIAL_CONTA_ORIGINAL"),
-                                                              linha.numero("SEQUENCIAL_TITULO_RECEBER"),
-                                                              FloatToStr(linha.numero("CARTEIRA_BANCO")))
-                                  .CODIGO_TIPO_BAIXA;
-        const double codigo = VarToStr(tipo).trimmed().isEmpty() ? 0 : VarToFloat(tipo);
-        if (codigo == 0)
+        const QString carteira = FloatToStr(linha.numero("CARTEIRA_BANCO"));
+        const QString chave =
+            QStringLiteral("b|") + FloatToStr(linha.numero("SEQUENCIAL_CONTA_ORIGINAL")) + u'|' + carteira;
+        auto tipo = lidos_.tipoBaixaBordero.constFind(chave);
+        if (tipo == lidos_.tipoBaixaBordero.constEnd()) {
+            const QVariant v =
+                erp::Routines(c_)
+                    .PPL_CONTA_CORRENTE_RETORNO(linha.numero("SEQUENCIAL_CONTA_ORIGINAL"),
+                                                linha.numero("SEQUENCIAL_TITULO_RECEBER"), carteira)
+                    .CODIGO_TIPO_BAIXA;
+            tipo = lidos_.tipoBaixaBordero.insert(chave, VarToStr(v).trimmed().isEmpty() ? 0 : VarToFloat(v));
+        }
+        if (*tipo == 0)
             throw Error(QStringLiteral(" Da empresa ") + empresa +
                         QStringLiteral("  está vinculado a um Borderô negociado com o Banco ") +
-                        (q.IsEmpty() ? QString() : FloatToStr(q.Fields(4).AsFloat())) +
-                        QStringLiteral(" - ") + (q.IsEmpty() ? QString() : q.Fields(5).AsString()) +
-                        QStringLiteral(", Carteira ") + FloatToStr(linha.numero("CARTEIRA_TITULO")) +
+                        (VarIsNull(dados->at(2)) ? QString() : FloatToStr(VarToFloat(dados->at(2)))) +
+                        QStringLiteral(" - ") + VarToStr(dados->at(3)) + QStringLiteral(", Carteira ") +
+                        FloatToStr(linha.numero("CARTEIRA_TITULO")) +
                         QStringLiteral(",  e não foi encontrado Tipo de Baixa configurada nos Parametros de "
                                        "Cobrança para a conta do Título! Por favor, verifique!"));
-        return codigo;
+        return *tipo;
     }
     // Negotiated with a factoring company: the company's parameters for it, else their default.
-    Query t(c_, QStringLiteral(
-                    "SELECT COALESCE((SELECT d.TIPO_BAIXA FROM ORBIS_FIN.DESCONTO_DUPLICATA_FACTORING d "
-                    "WHERE d.ID_PARAMETRO = p.ID_PARAMETRO AND d.CODIGO_FACTORING = :FACTORING), "
-                    "p.TIPO_BAIXA_DESCONTO_DUPLICATA, 0) FROM ORBIS_FIN.PARAMETROS p "
-                    "WHERE p.CODIGO_EMPRESA = :EMPRESA"));
-    t.ParamByName(QStringLiteral("FACTORING")).setAsFloat(factoring);
-    t.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(linha.numero("CODIGO_EMPRESA"));
-    t.Open();
-    const double codigo = t.IsEmpty() ? 0 : t.Fields(0).AsFloat();
-    if (codigo == 0)
+    const QString chave = QStringLiteral("f|") + FloatToStr(factoring) + u'|' + empresa;
+    auto tipo = lidos_.tipoBaixaBordero.constFind(chave);
+    if (tipo == lidos_.tipoBaixaBordero.constEnd()) {
+        Query t(c_, QStringLiteral(
+                        "SELECT COALESCE((SELECT d.TIPO_BAIXA FROM ORBIS_FIN.DESCONTO_DUPLICATA_FACTORING d "
+                        "WHERE d.ID_PARAMETRO = p.ID_PARAMETRO AND d.CODIGO_FACTORING = :FACTORING), "
+                        "p.TIPO_BAIXA_DESCONTO_DUPLICATA, 0) FROM ORBIS_FIN.PARAMETROS p "
+                        "WHERE p.CODIGO_EMPRESA = :EMPRESA"));
+        t.ParamByName(QStringLiteral("FACTORING")).setAsFloat(factoring);
+        t.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(linha.numero("CODIGO_EMPRESA"));
+        t.Open();
+        tipo = lidos_.tipoBaixaBordero.insert(chave, t.IsEmpty() ? 0 : t.Fields(0).AsFloat());
+    }
+    if (*tipo == 0)
         throw Error(
             QStringLiteral(" Da empresa ") + empresa + QStringLiteral(" está vinculado a um Borderô ") +
             QStringLiteral(" negociado com a Factoring ") + FloatToStr(factoring) + QStringLiteral(" - ") +
-            q.Fields(2).AsString() + QStringLiteral(" , e não foi encontrado Tipo de Baixa") +
+            VarToStr(dados->at(1)) + QStringLiteral(" , e não foi encontrado Tipo de Baixa") +
             QStringLiteral(" configurada nos Parametros Financeiro, aba ") + u'"' +
             QStringLiteral("Negociação Desconto Títulos") + u'"' + QStringLiteral("! Por favor, verifique!"));
-    return codigo;
+    return *tipo;
+}
+
+int TF_ArquivoRetornoDetalhe::recebimentoFatura(double tipoBaixa) {
+    auto it = lidos_.recebimentoFatura.constFind(tipoBaixa);
+    if (it == lidos_.recebimentoFatura.constEnd())
+        it = lidos_.recebimentoFatura.insert(
+            tipoBaixa,
+            VarToStr(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.TIPO_BAIXA"), QStringLiteral("TIPO"),
+                                              QStringLiteral("CODIGO_TIPO_BAIXA"), tipoBaixa)) == u"N"
+                ? 1
+                : 0);
+    return *it;
 }
 
 // ------------------------------------------------------------------------------ the outcome
@@ -526,9 +551,9 @@ void TF_ArquivoRetornoDetalhe::abreLogItens() {
 }
 
 QString TF_ArquivoRetornoDetalhe::dataBaixaDaConta(double conta) {
-    auto it = dataBaixaConta_.constFind(conta);
-    if (it == dataBaixaConta_.constEnd())
-        it = dataBaixaConta_.insert(
+    auto it = lidos_.dataBaixaConta.constFind(conta);
+    if (it == lidos_.dataBaixaConta.constEnd())
+        it = lidos_.dataBaixaConta.insert(
             conta, VarToStr(session::BuscaValorCampo(QStringLiteral("ORBIS_FIN.CONTA_CORRENTE"),
                                                      QStringLiteral("RETORNO_DATA_BAIXA_TITULO"),
                                                      QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), conta))

@@ -71,30 +71,21 @@ void LimpaClausulaIn(int chave) {
 
 void InsereClausulaIn(int chave, const QVariant &value) {
     QString column;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
+    if (platform::VarIsNumber(value)) {
         column = QStringLiteral("NUMERO ) ");
-        break;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        column = QStringLiteral("DATA )");
-        break;
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        column = QStringLiteral("CARACTER ) ");
-        break;
-    default:
-        throw platform::Error(QStringLiteral("Tipo de dado inválido!"));
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            column = QStringLiteral("DATA )");
+            break;
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            column = QStringLiteral("CARACTER ) ");
+            break;
+        default:
+            throw platform::Error(QStringLiteral("Tipo de dado inválido!"));
+        }
     }
     Query q(mainConnection(), QStringLiteral("INSERT INTO ORBIS.CLAUSULA_IN ( CHAVE , ") + column +
                                   QStringLiteral("VALUES ( :CHAVE , :DADOS )"));

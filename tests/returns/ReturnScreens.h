@@ -14,6 +14,7 @@
 #include "session/GlobalLibrary.h"
 #include "session/Module.h"
 #include "session/Utilities.h"
+#include "support/ModuleSession.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -61,9 +62,7 @@ protected:
             erp::loadDemoData(connection());
             t.commit();
         }
-        session::moduleLoad();
-        session::Global_Library->hostFolder = logs.path();
-        session::dbSync(db->connectionText().toLatin1().constData());
+        testsupport::conectaModulo(*db, logs.path());
         // The companies are permitted to whoever the test database connects as.
         const QString usuario = erp::Routines(main()).sessionUser();
         if (usuario != u"ORBIS")

@@ -8,6 +8,7 @@
 #include "session/GlobalLibrary.h"
 #include "session/Module.h"
 #include "session/Utilities.h"
+#include "support/ModuleSession.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -45,9 +46,7 @@ protected:
         DatabaseTest::SetUp();
         if (IsSkipped()) return;
         // The data module of this process, connected as a host would connect it.
-        session::moduleLoad();
-        session::Global_Library->hostFolder = logs.path();
-        session::dbSync(db->connectionText().toLatin1().constData());
+        testsupport::conectaModulo(*db, logs.path());
     }
     void TearDown() override {
         session::libExit();

@@ -7,6 +7,7 @@
 #include "session/GlobalLibrary.h"
 #include "session/Module.h"
 #include "session/Utilities.h"
+#include "support/ModuleSession.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -17,9 +18,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         if (IsSkipped()) return;
-        session::moduleLoad();
-        session::Global_Library->hostFolder = logs.path();
-        session::dbSync(db->connectionText().toLatin1().constData());
+        testsupport::conectaModulo(*db, logs.path());
         main().execute(
             QStringLiteral("CREATE TABLE ORBIS.CLIENTE_TESTE (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR(60), "
                            "CIDADE VARCHAR(60))"));
