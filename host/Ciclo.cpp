@@ -7,6 +7,7 @@
 #include "SimuladorBanco.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
+#include "simulador/Simulador.h"
 
 #include <QDir>
 
@@ -42,17 +43,6 @@ std::vector<Pendente> pendentes(platform::Connection &c) {
                        q.Fields(7).AsString().trimmed(), q.Fields(8).AsString().trimmed()});
     return out;
 }
-
-// The importers whose return layout the bank simulator writes (the Bradesco layout as it stands).
-// Sifra/Opinião finds its titles by a bank number in its own positions, which the simulator does
-// not write yet.
-const QStringList kRetornosSimulados = {QStringLiteral("ex_importa_retorno_cobranca_bradesco"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_athena"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_bocombbm"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_qi_quata"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_uy3"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_sulinvest"),
-                                        QStringLiteral("ex_importa_retorno_cobranca_vale_cred")};
 
 // Titles of the return's lines that are settled now.
 int titulosLiquidados(platform::Connection &c, double retorno) {
@@ -90,7 +80,7 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
         const ModuleLibrary modulo;
         for (const Pendente &p : lista)
             if (!p.gerador.isEmpty() && modulo.hasExport(p.gerador) &&
-                kRetornosSimulados.contains(p.importador) && modulo.hasExport(p.importador))
+                simulador::importadorSimulado(p.importador) && modulo.hasExport(p.importador))
                 possiveis.push_back(p);
     }
     int sequencia = 0;

@@ -49,7 +49,7 @@ COBRANCA_GENERATORS(COBRANCA_EXPORT_GENERATOR)
 #undef COBRANCA_EXPORT_GENERATOR
 
 // One export per return-file importer of the catalogue.
-#define COBRANCA_EXPORT_IMPORTER(name)                                                                       \
+#define COBRANCA_EXPORT_IMPORTER(name, family)                                                               \
     extern "C" COBRANCA_EXPORT void name(importers::ImportTarget **Form) {                                   \
         importers::layouts::name(Form);                                                                      \
     }

@@ -20,63 +20,7 @@ void openForReading(QFile &file) {
     if (!file.open(QIODevice::ReadOnly)) cannotRead(file);
 }
 
-// The per-line work of step "read a record": header, detail test, append, fields, completion,
-// settling flag, post. Raises whatever the conversions, the screen or the database raise.
-void readRecord(ImportTarget &form, const ImporterLayout &layout, FileState &file, const RecordReader &rec) {
-    if (layout.isHeader && layout.isHeader(rec) && layout.header) layout.header(rec, file);
-    if (!layout.isDetail || !layout.isDetail(rec)) return;
-    ++file.details;
-
-    form.cdsRetorno.Append();
-    ImportLine line(form, rec, file);
-    if (layout.detail) layout.detail(line);
-    form.BuscaDadosTitulo(line.chaveConta, line.chaveContaOriginal, line.titulo, true, true, true, true,
-                          true);
-    line.setNumber(QStringLiteral("EXECUTA_RET_INSTRUCAO"), 1);
-    if (layout.settles && layout.settles(line)) line.setNumber(QStringLiteral("EXECUTA_MOV_BANCARIO"), 1);
-    form.cdsRetorno.Post();
-}
-
-// A line that could not be read or stored is left out; the screen keeps the others.
-void dropLine(platform::ClientDataSet &lines) {
-    try {
-        if (lines.State() == platform::DataSetState::Insert || lines.State() == platform::DataSetState::Edit)
-            lines.Cancel();
-    } catch (...) {
-    }
-}
-
 } // namespace
-
-double ImportLine::localizaTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero) {
-    titulo = form.LocalizaSequencialTitulo(codigoBanco, chaveTitulo, nossoNumero, 0);
-    setNumber(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), titulo);
-    return titulo;
-}
-
-void ImportLine::localizaConta(double codigoBanco, double numeroConta, const QString &identificacao,
-                               double chaveContaInicial, double carteira) {
-    chaveConta = chaveContaInicial;
-    chaveContaOriginal = 0;
-    form.LocalizaChaveConta(codigoBanco, numeroConta, identificacao, titulo, chaveConta, chaveContaOriginal,
-                            file.cobrancaCaucionada, carteira);
-    setNumber(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), chaveConta);
-    setNumber(QStringLiteral("SEQUENCIAL_CONTA_ORIGINAL"), chaveContaOriginal);
-}
-
-SettlingRule settlesByDatabase(double codigoBanco) {
-    return [codigoBanco](ImportLine &line) {
-        return line.form.BuscaInstrucaoBancoLiquida(line.ocorrencia(), codigoBanco) > 0;
-    };
-}
-
-SettlingRule settlesOnOccurrences(std::set<int> occurrences) {
-    return [occurrences = std::move(occurrences)](ImportLine &line) {
-        const double occurrence = line.ocorrencia();
-        return occurrence == std::floor(occurrence) && std::fabs(occurrence) < 1e9 &&
-               occurrences.count(int(occurrence)) > 0;
-    };
-}
 
 QString fileNameMessage(const QString &label) {
     return QStringLiteral("Nome do arquivo fora do padrão para ") + label +
@@ -85,6 +29,47 @@ QString fileNameMessage(const QString &label) {
 
 QString layoutMessage(const QString &label) {
     return QStringLiteral("Layout \"CNAB240\" não disponível para ") + label;
+}
+
+namespace {
+
+// One record: the header's facts, or a line. A header is never a detail.
+void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const RecordReader &rec) {
+    ++leitura.registros;
+    if (leitura.registros == 1) leitura.cabecalho.largura = rec.size();
+    if (layout.record) return layout.record(rec, leitura);
+    if (layout.isHeader && layout.isHeader(rec)) {
+        if (layout.header) layout.header(rec, leitura.cabecalho);
+        return;
+    }
+    if (!layout.isDetail || !layout.isDetail(rec) || !layout.detail) return;
+    ++leitura.detalhes;
+    leitura.linhas.push_back(layout.detail(rec, leitura));
+}
+
+} // namespace
+
+LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int layoutItem, double codigoBanco,
+                           const std::function<void()> &step) {
+    LeituraRetorno leitura;
+    leitura.layout = layoutItem;
+    leitura.codigoBanco = codigoBanco;
+    QString text;
+    while (file.readLine(text)) {
+        if (step) step();
+        readRecord(layout, leitura, RecordReader(text));
+    }
+    return leitura;
+}
+
+LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem,
+                           double codigoBanco) {
+    LeituraRetorno leitura;
+    leitura.layout = layoutItem;
+    leitura.codigoBanco = codigoBanco;
+    for (const QString &text : records)
+        readRecord(layout, leitura, RecordReader(text));
+    return leitura;
 }
 
 void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
@@ -107,17 +92,86 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
         if (item == 0) form.ExibeMensagem(layout.layoutMessage, TtipoMensagem::alerta);
         return;
     }
+    if (layout.prepare && !layout.prepare(form)) return;
 
-    FileState state;
-    QString text;
-    while (file.readLine(text)) {
-        form.ProgressaoImportacao.StepBy(1);
-        try {
-            readRecord(form, layout, state, RecordReader(text));
-        } catch (...) {
-            dropLine(form.cdsRetorno);
+    LeituraRetorno leitura =
+        readRecords(layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); });
+    form.GravaLinhas(leitura);
+}
+
+// ------------------------------------------------------------------------------ finding the keys
+
+ChavesLinha localizaChaves(const LinhaRetorno &linha, Localizador &localizador, double &cobrancaCaucionada) {
+    ChavesLinha chaves;
+    const BuscaTitulo &t = linha.titulo;
+    switch (t.modo) {
+    case BuscaTitulo::Modo::ChaveDoArquivo:
+        chaves.titulo = t.chave;
+        break;
+    case BuscaTitulo::Modo::Factoring:
+        chaves.titulo = localizador.LocalizaTituloFactoring(t.bancoFactoring, t.identificador);
+        [[fallthrough]];
+    case BuscaTitulo::Modo::Localiza:
+        if (chaves.titulo == 0)
+            chaves.titulo = localizador.LocalizaSequencialTitulo(t.banco, t.chave, t.nossoNumero, t.conta);
+        for (const QString &outro : t.outrosNossosNumeros) {
+            if (chaves.titulo != 0) break;
+            chaves.titulo = localizador.LocalizaSequencialTitulo(t.banco, 0, outro, t.conta);
         }
+        break;
     }
+
+    const BuscaConta &c = linha.conta;
+    if (c.busca) {
+        chaves.conta = c.chave;
+        localizador.LocalizaChaveConta(c.banco, c.numeroConta, c.identificacao, chaves.titulo, chaves.conta,
+                                       chaves.contaOriginal, cobrancaCaucionada, c.carteira);
+    }
+    chaves.dataCredito = linha.DATA_CREDITO_CAUCIONADA && cobrancaCaucionada == 1
+                             ? *linha.DATA_CREDITO_CAUCIONADA
+                             : linha.DATA_CREDITO;
+    return chaves;
+}
+
+void colunasDaLinha(const LinhaRetorno &l, const ChavesLinha &chaves,
+                    const std::function<void(const char *, const QVariant &)> &coluna) {
+    const auto texto = [&](const char *nome, const QString &valor) {
+        if (!valor.isNull()) coluna(nome, valor);
+    };
+    const auto variante = [&](const char *nome, const QVariant &valor) {
+        if (!valor.isNull()) coluna(nome, valor);
+    };
+    const auto data = [&](const char *nome, const QDate &valor) {
+        coluna(nome, valor.isValid() ? QVariant(QDateTime(valor, QTime(0, 0))) : QVariant());
+    };
+    coluna("CODIGO_EMPRESA_BANCO", l.CODIGO_EMPRESA_BANCO);
+    texto("IDENTIFICACAO_EMPRESA", l.IDENTIFICACAO_EMPRESA);
+    texto("SEU_NUMERO", l.SEU_NUMERO);
+    texto("NOSSO_NUMERO", l.NOSSO_NUMERO);
+    coluna("SEQUENCIAL_TITULO_RECEBER", chaves.titulo);
+    if (l.conta.busca) {
+        coluna("SEQUENCIAL_CONTA_CORRENTE", chaves.conta);
+        coluna("SEQUENCIAL_CONTA_ORIGINAL", chaves.contaOriginal);
+    }
+    texto("NOSSO_NUMERO_CORRESPONDENTE", l.NOSSO_NUMERO_CORRESPONDENTE);
+    variante("IDENTIFICADOR_TITULO_BANCO", l.IDENTIFICADOR_TITULO_BANCO);
+    variante("CARTEIRA_BANCO", l.CARTEIRA_BANCO);
+    variante("TIPO_COBRANCA1", l.TIPO_COBRANCA1);
+    variante("TIPO_COBRANCA2", l.TIPO_COBRANCA2);
+    texto("NUMERO_TITULO", l.NUMERO_TITULO);
+    if (l.DATA_VENCIMENTO.isValid()) data("DATA_VENCIMENTO", l.DATA_VENCIMENTO);
+    coluna("CODIGO_OCORRENCIA", l.CODIGO_OCORRENCIA);
+    data("DATA_MOVIMENTO", l.DATA_MOVIMENTO);
+    data("DATA_OPERACAO", l.DATA_OPERACAO);
+    coluna("VALOR_DESPESA", l.VALOR_DESPESA);
+    coluna("VALOR_ENCARGOS", l.VALOR_ENCARGOS);
+    coluna("VALOR_ACRESCIMO", l.VALOR_ACRESCIMO);
+    coluna("VALOR_DESCONTO", l.VALOR_DESCONTO);
+    coluna("VALOR_PAGO", l.VALOR_PAGO);
+    data("DATA_CREDITO", chaves.dataCredito);
+    texto("MOTIVO_REJEICAO", l.MOTIVO_REJEICAO);
+    texto("MOTIVO_PROTESTO", l.MOTIVO_PROTESTO);
+    coluna("LINHA", l.LINHA);
 }
 
 ReturnFile::ReturnFile(const QString &path) : file_(path) {

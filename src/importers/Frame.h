@@ -1,11 +1,12 @@
 #pragma once
 // The frame every return-file importer follows: refuse a file whose name does not fit the bank,
-// count the lines for the progress bar, accept or refuse the account's layout, then read the file
-// line by line, turning each detail record into one stored return line. Layouts give only what
-// differs (record tests, positions, rules); the order of the screen's services, the conversions
-// and the per-line guard live here once.
+// count the lines for the progress bar, accept or refuse the account's layout, read every record
+// into typed return lines, and hand them to the target, which finds their titles and accounts and
+// stores them. Layouts give only what differs (record tests, positions, rules) as pure functions
+// of a record; the order of the steps and the file handling live here once.
 
 #include "importers/ImportTarget.h"
+#include "importers/LinhaRetorno.h"
 #include "importers/RecordReader.h"
 
 #include <QFile>
@@ -15,66 +16,25 @@
 
 namespace importers {
 
-// What an importer keeps for the whole file.
-struct FileState {
-    QString headerCreditDate;      // credit date text of the header record, when the layout has one
-    double cobrancaCaucionada = 0; // the last found account's guaranteed-collection flag
-    int details = 0;               // detail records met so far, this one included
-};
-
-// One detail record being turned into a return line: the record, the line of cdsRetorno in insert
-// state, and the working values of the record.
-class ImportLine {
-public:
-    ImportLine(ImportTarget &form, const RecordReader &record, FileState &file)
-        : form(form), rec(record), file(file) {}
-
-    ImportTarget &form;
-    const RecordReader &rec;
-    FileState &file;
-
-    // Working values, reset for each record; they are what the completion receives.
-    double titulo = 0;             // located title (0: not found)
-    double chaveConta = 0;         // account the line belongs to
-    double chaveContaOriginal = 0; // account the title was registered through
-
-    platform::Field &field(const QString &name) const { return form.cdsRetorno.FieldByName(name); }
-    void clear(const QString &name) const { field(name).Clear(); }
-    void setText(const QString &name, const QString &value) const { field(name).setAsString(value); }
-    void setNumber(const QString &name, double value) const { field(name).setAsFloat(value); }
-    // A Null date clears the field.
-    void setDate(const QString &name, const QDateTime &value) const { field(name).setAsDateTime(value); }
-    // The line's occurrence code as written.
-    double ocorrencia() const { return field(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat(); }
-
-    // Asks the screen for the title and writes it to SEQUENCIAL_TITULO_RECEBER.
-    double localizaTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero);
-    // Asks the screen for the account, starting from `chaveContaInicial` and keeping the file's
-    // guaranteed-collection flag, and writes SEQUENCIAL_CONTA_CORRENTE and SEQUENCIAL_CONTA_ORIGINAL.
-    void localizaConta(double codigoBanco, double numeroConta, const QString &identificacao,
-                       double chaveContaInicial, double carteira = 0);
-};
-
-// The rule that marks a line as settling money (EXECUTA_MOV_BANCARIO).
-using SettlingRule = std::function<bool(ImportLine &)>;
-// The bank's return instruction with the line's occurrence code settles the title.
-SettlingRule settlesByDatabase(double codigoBanco);
-// The line's occurrence code is one of these.
-SettlingRule settlesOnOccurrences(std::set<int> occurrences);
-
 struct ImporterLayout {
     double bank = 0;         // passed to the file-name check
     QString fileNameMessage; // shown when the file name does not fit
-    QString layoutMessage;   // shown when the account's layout is CNAB 240 (item 0)
-    std::set<int> layouts;   // accepted items of rgLayout
-    // Header record: recognised by isHeader (optional), read by header.
+    QString layoutMessage;   // shown when the account's layout is item 0 and not accepted
+    std::set<int> layouts;   // accepted items of "Layout do Arquivo"
+
+    // Header record: recognised by isHeader, its facts read by header.
     std::function<bool(const RecordReader &)> isHeader;
-    std::function<void(const RecordReader &, FileState &)> header;
-    // Detail record: recognised by isDetail, its fields written by detail (identification, title
-    // and account lookups, event fields, reasons, LINHA), in that order.
+    std::function<void(const RecordReader &, CabecalhoRetorno &)> header;
+    // Detail record: recognised by isDetail, read into one line by detail (which sees the file read
+    // so far: the header's facts, the layout item, the return's bank).
     std::function<bool(const RecordReader &)> isDetail;
-    std::function<void(ImportLine &)> detail;
-    SettlingRule settles;
+    std::function<LinhaRetorno(const RecordReader &, const LeituraRetorno &)> detail;
+    // Layouts whose line spans several records (a CNAB 240 segment T and the segments after it):
+    // reads any record, starting or completing lines. When set, it replaces isDetail and detail.
+    std::function<void(const RecordReader &, LeituraRetorno &)> record;
+    // A check of the file against the screen before its lines are read (the account the file
+    // belongs to): false ends the import with no line.
+    std::function<bool(ImportTarget &)> prepare;
 };
 
 // "Nome do arquivo fora do padrão para <label>\rVerifique os prefixos e extensões de retorno,
@@ -83,7 +43,15 @@ QString fileNameMessage(const QString &label);
 // "Layout \"CNAB240\" não disponível para <label>" (label with its article and full stop).
 QString layoutMessage(const QString &label);
 
-// Runs the frame for the host's variable that holds the screen.
+// Reads the records of a file into typed lines, with no database and no screen. `step` is called
+// once per record read.
+LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file, int layoutItem,
+                           double codigoBanco, const std::function<void()> &step = {});
+// The same over records held in memory (tests, files already read).
+LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem = 1,
+                           double codigoBanco = 0);
+
+// Runs the frame for the host's variable that holds the target.
 void runImporter(ImportTarget **form, const ImporterLayout &layout);
 
 // A return file read line by line: lines end with CR LF or LF; the text is decoded from the
@@ -103,5 +71,38 @@ private:
     QFile file_;
     bool first_ = true;
 };
+
+// ------------------------------------------------------------------------------ finding the keys
+
+// The lookups a line's title and account are found with (the return detail screen's services).
+class Localizador {
+public:
+    virtual ~Localizador() = default;
+    virtual double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo,
+                                            const QString &nossoNumero, double SeqConta) = 0;
+    virtual double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo) = 0;
+    virtual void LocalizaChaveConta(double codigoBanco, double numeroConta,
+                                    const QString &identificacaoEmpresaBanco, double chaveTitulo,
+                                    double &chaveConta, double &chaveContaOriginal,
+                                    double &cobrancaCaucionada, double carteirabanco) = 0;
+};
+
+// The keys a line ends up with.
+struct ChavesLinha {
+    double titulo = 0;        // SEQUENCIAL_TITULO_RECEBER (0: not found)
+    double conta = 0;         // SEQUENCIAL_CONTA_CORRENTE
+    double contaOriginal = 0; // SEQUENCIAL_CONTA_ORIGINAL
+    QDate dataCredito;        // DATA_CREDITO once the account's kind is known
+};
+
+// Finds the title, then the account, of one line, in the order the lookups depend on each other.
+// `cobrancaCaucionada` is the guaranteed-collection flag of the last account found in the file: 0
+// when the import starts, kept from one line to the next when a lookup finds no account.
+ChavesLinha localizaChaves(const LinhaRetorno &linha, Localizador &localizador, double &cobrancaCaucionada);
+
+// Every column the file gives a line, its keys included, with its value (a null QVariant clears the
+// column): the one mapping of a typed line onto a row of ORBIS_FIN.ARQUIVO_RETORNO.
+void colunasDaLinha(const LinhaRetorno &linha, const ChavesLinha &chaves,
+                    const std::function<void(const char *, const QVariant &)> &coluna);
 
 } // namespace importers

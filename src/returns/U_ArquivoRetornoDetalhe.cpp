@@ -843,6 +843,33 @@ void TF_ArquivoRetornoDetalhe::datasDeBaixa() {
     cdsRetorno.First();
 }
 
+void TF_ArquivoRetornoDetalhe::GravaLinhas(importers::LeituraRetorno &leitura) {
+    double caucionada = 0;
+    for (const importers::LinhaRetorno &linha : leitura.linhas) {
+        try {
+            cdsRetorno.Append();
+            const importers::ChavesLinha chaves = importers::localizaChaves(linha, *this, caucionada);
+            importers::colunasDaLinha(linha, chaves, [this](const char *coluna, const QVariant &valor) {
+                cdsRetorno.FieldByName(QString::fromLatin1(coluna)).setValue(valor);
+            });
+            BuscaDadosTitulo(chaves.conta, chaves.contaOriginal, chaves.titulo, true, true, true, true, true);
+            cdsRetorno.FieldByName(QStringLiteral("EXECUTA_RET_INSTRUCAO")).setAsInteger(1);
+            const bool liquida =
+                linha.liquidacao.bancoInstrucao > 0
+                    ? BuscaInstrucaoBancoLiquida(linha.CODIGO_OCORRENCIA, linha.liquidacao.bancoInstrucao) > 0
+                    : linha.liquidacao.liquida;
+            if (liquida) cdsRetorno.FieldByName(QStringLiteral("EXECUTA_MOV_BANCARIO")).setAsInteger(1);
+            cdsRetorno.Post();
+        } catch (const SilentAbort &) { // the completion refused the whole import
+            if (cdsRetorno.State() == DataSetState::Insert) cdsRetorno.Cancel();
+            throw;
+        } catch (...) { // this line only
+            if (cdsRetorno.State() == DataSetState::Insert || cdsRetorno.State() == DataSetState::Edit)
+                cdsRetorno.Cancel();
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------ the log
 
 void TF_ArquivoRetornoDetalhe::cdsLogAfterInsert() {

@@ -5,6 +5,7 @@
 // line's title and account. Every value of the return itself is read from the current row of the
 // list screen (F_ArquivoRetorno).
 
+#include "importers/Frame.h"
 #include "importers/ImportTarget.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Components.h"
@@ -32,13 +33,14 @@ public:
 };
 std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory();
 
-class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7, public importers::ImportTarget {
+class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7,
+                                 public importers::ImportTarget,
+                                 public importers::Localizador {
 public:
     explicit TF_ArquivoRetornoDetalhe(platform::Connection &connection = session::mainConnection());
     ~TF_ArquivoRetornoDetalhe() override;
 
     // Screen state.
-    double SeqConta = 0;                 // account of BuscaRetornoCobrancaConta
     double FSequencialContaCorrente = 0; // account resolved from the typed number
     int utiliza_cobrebemx = 0;           // 1: the account reads returns through the billing component
     bool processou = false;
@@ -79,6 +81,9 @@ public:
     platform::Edit edtPesquisaContaLinha{QStringLiteral("edtPesquisaContaLinha"), this};
 
     // Datasets.
+    platform::ClientDataSet cdsRetorno; // the return lines
+    platform::ClientDataSet cdsLog;     // the return's log record
+    platform::ClientDataSet cdsErros;   // the log's error lines
     platform::Query qryBanco;
     platform::Query qryContaCorrente;
     platform::Query qryRetorno;
@@ -140,13 +145,14 @@ public:
     bool ExibeMensagem(const QString &mensagem, importers::TtipoMensagem tipoMensagem) override;
     double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
                                     double SeqConta) override;
+    void GravaLinhas(importers::LeituraRetorno &leitura) override;
     void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
                             double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
                             double &cobrancaCaucionada, double carteirabanco) override;
     bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
                           bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
-                          bool SetarDadosConta, bool SetarDadosAgencia) override;
-    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) override;
+                          bool SetarDadosConta, bool SetarDadosAgencia);
+    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
     double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo) override;
     QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta) override;
     bool ValidarPadraoNomeArquivo(double SeqContaCorrente);

@@ -363,6 +363,39 @@ TEST_F(ImportTest, binaryFilesAndHugeLinesNeitherCrashNorHang) {
     EXPECT_LT(timer.elapsed(), 30000);
 }
 
+// The layout alone: a record in, a typed line out, with no database and no screen.
+TEST(BradescoLayout, aRecordReadsIntoATypedLineWithHowToFindItsTitleAndAccount) {
+    const ImporterLayout *layout = findLayout(QStringLiteral("ex_importa_retorno_cobranca_bradesco"));
+    ASSERT_NE(layout, nullptr);
+    const LeituraRetorno file =
+        readRecords(*layout, {header(QStringLiteral("150515")), detail({{319, "00"}}), trailer()});
+    EXPECT_EQ(file.registros, 3);
+    EXPECT_EQ(file.cabecalho.banco, "237");
+    EXPECT_EQ(file.cabecalho.nomeBanco, "BRADESCO");
+    EXPECT_EQ(file.cabecalho.dataCredito, "150515");
+    ASSERT_EQ(file.linhas.size(), 1u);
+    const LinhaRetorno &l = file.linhas[0];
+    EXPECT_EQ(l.titulo.modo, BuscaTitulo::Modo::Localiza);
+    EXPECT_EQ(l.titulo.banco, 237);
+    EXPECT_EQ(l.titulo.chave, 1234);
+    EXPECT_EQ(l.titulo.nossoNumero, "00000000097");
+    EXPECT_EQ(l.conta.banco, 237);
+    EXPECT_EQ(l.conta.chave, 7);
+    EXPECT_EQ(l.conta.numeroConta, 16910);
+    EXPECT_EQ(l.conta.identificacao, "00090142000169102");
+    EXPECT_EQ(l.CODIGO_OCORRENCIA, 6);
+    EXPECT_EQ(l.DATA_MOVIMENTO, QDate(2012, 4, 11));
+    EXPECT_EQ(l.DATA_OPERACAO, QDate(2012, 4, 11));
+    EXPECT_EQ(l.DATA_CREDITO, QDate(2012, 4, 13));
+    ASSERT_TRUE(l.DATA_CREDITO_CAUCIONADA.has_value());
+    EXPECT_EQ(*l.DATA_CREDITO_CAUCIONADA, QDate(2012, 4, 11));
+    EXPECT_DOUBLE_EQ(l.VALOR_DESPESA, 12.50);
+    EXPECT_DOUBLE_EQ(l.VALOR_PAGO, 5.00);
+    EXPECT_EQ(l.MOTIVO_REJEICAO, ""); // no description of reason 00 for a payment
+    EXPECT_EQ(l.LINHA, 2);
+    EXPECT_EQ(l.liquidacao.bancoInstrucao, 237);
+}
+
 // What each member of the family does differently, on one file: a header with a credit date at
 // 380-385 and another at 126-131, a detail of occurrence 15 and one of occurrence 90 with no
 // occurrence or credit date.

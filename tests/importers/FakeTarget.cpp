@@ -113,6 +113,31 @@ double FakeTarget::BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double B
     return found == liquida.end() ? 0 : found->second;
 }
 
+void FakeTarget::GravaLinhas(LeituraRetorno &lidas) {
+    leitura = lidas;
+    double caucionada = 0;
+    for (const LinhaRetorno &linha : lidas.linhas) {
+        try {
+            cdsRetorno.Append();
+            const ChavesLinha chaves = localizaChaves(linha, *this, caucionada);
+            colunasDaLinha(linha, chaves, [this](const char *coluna, const QVariant &valor) {
+                if (platform::Field *f = cdsRetorno.FindField(QString::fromLatin1(coluna)))
+                    f->setValue(valor);
+            });
+            BuscaDadosTitulo(chaves.conta, chaves.contaOriginal, chaves.titulo, true, true, true, true, true);
+            cdsRetorno.FieldByName("EXECUTA_RET_INSTRUCAO").setAsFloat(1);
+            const bool liquida =
+                linha.liquidacao.bancoInstrucao > 0
+                    ? BuscaInstrucaoBancoLiquida(linha.CODIGO_OCORRENCIA, linha.liquidacao.bancoInstrucao) > 0
+                    : linha.liquidacao.liquida;
+            if (liquida) cdsRetorno.FieldByName("EXECUTA_MOV_BANCARIO").setAsFloat(1);
+            cdsRetorno.Post();
+        } catch (...) {
+            if (cdsRetorno.State() != platform::DataSetState::Browse) cdsRetorno.Cancel();
+        }
+    }
+}
+
 void runImport(ImportadorRetorno importer, FakeTarget &target) {
     ImportTarget *form = &target;
     importer(&form);

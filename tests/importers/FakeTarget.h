@@ -3,7 +3,9 @@
 // and answers the lookups from small tables, and holds the return lines in a client dataset with
 // the columns the importers write.
 
+#include "importers/Frame.h"
 #include "importers/ImportTarget.h"
+#include "platform/ClientDataSet.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -41,9 +43,12 @@ struct CompletionCall {
     QVariantMap line; // the line as the completion saw it
 };
 
-class FakeTarget : public ImportTarget {
+class FakeTarget : public ImportTarget, public Localizador {
 public:
     FakeTarget();
+
+    platform::ClientDataSet cdsRetorno; // the stored lines
+    LeituraRetorno leitura;             // what the importer handed over
 
     // Answers.
     bool nameFits = true;
@@ -73,10 +78,12 @@ public:
                             double &cobrancaCaucionada, double carteirabanco) override;
     bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
                           bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
-                          bool SetarDadosConta, bool SetarDadosAgencia) override;
-    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) override;
+                          bool SetarDadosConta, bool SetarDadosAgencia);
+    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
     double LocalizaTituloFactoring(double, const QString &) override { return 0; }
     QString BuscaRetornoCobrancaConta(double, const QString &, double &) override { return QString(); }
+    // Finds, completes and stores each line as the import service does, one line at a time.
+    void GravaLinhas(LeituraRetorno &lidas) override;
 
 private:
     QVariantMap currentLine();

@@ -9,11 +9,18 @@
 
 #include "platform/Values.h"
 
+#include <cmath>
+#include <vector>
+
 namespace importers::layouts {
 
 namespace {
 
 // Header record ("02" in positions 1-2).
+constexpr Span kHeaderEmpresa{27, 20};    // the company's code at the bank
+constexpr Span kHeaderBanco{77, 3};       // bank code
+constexpr Span kHeaderNomeBanco{80, 15};  // bank name
+constexpr Span kHeaderData{95, 6};        // date of the file, DDMMYY
 constexpr Span kHeaderCreditDate{380, 6}; // credit date, DDMMYY: fallback for the details
 
 // Detail record ("1" in position 1).
@@ -49,20 +56,9 @@ struct Differences {
     bool writesDespesa = true;
     bool writesDataOperacao = true;
     CreditDate creditDate = CreditDate::CreditOrOccurrenceWhenGuaranteed;
+    // Members that settle on a fixed list of occurrences rather than the bank's instruction.
+    std::set<int> settlingOccurrences = {6, 15, 17};
 };
-
-// When a line settles money: the bank's return instruction with the occurrence code (bank > 0),
-// or a fixed list of occurrences.
-struct Settles {
-    double bank;
-    std::set<int> occurrences;
-};
-Settles database(double bank) {
-    return {bank, {}};
-}
-Settles occurrences(std::set<int> list) {
-    return {0, std::move(list)};
-}
 
 struct Member {
     const char *exportName;
@@ -70,69 +66,80 @@ struct Member {
     double titleBank;   // bank code of the title lookup
     double accountBank; // bank code of the account lookup
     std::set<int> layouts;
-    Settles settles;
+    Liquidacao settles;
     const char *fileNameLabel; // "Nome do arquivo fora do padrão para <label>..."
     const char *layoutLabel;   // "Layout "CNAB240" não disponível para <label>"
     Differences differs;
 };
 
+Liquidacao database(double bank) {
+    return Liquidacao::pelaInstrucao(bank);
+}
+// A fixed list of occurrences settles; the list is kept in the member table below.
+constexpr Liquidacao kOccurrences{};
+
 // clang-format off
 const Member kMembers[] = {
-    // export                                    name  title account layouts settles                           file-name label            layout label
-    {"ex_importa_retorno_cobranca_bradesco",      237,  237, 237,   {1, 2}, database(237),                    "o Banco Bradesco.",      "o Bradesco.",  {}},
-    {"ex_importa_retorno_cobranca_athena",        237,  237, 237,   {1, 2}, occurrences({6, 15, 17}),         "o Banco Athena.",        "o Athena.",    {}},
-    {"ex_importa_retorno_cobranca_bocombbm",      107,  33,  33,    {1, 2}, database(107),                    "o Banco Bocom BBM.",     "o Bocom BBM.",
+    // export                                    name  title account layouts settles        file-name label            layout label
+    {"ex_importa_retorno_cobranca_bradesco",      237,  237, 237,   {1, 2}, database(237), "o Banco Bradesco.",      "o Bradesco.",  {}},
+    {"ex_importa_retorno_cobranca_athena",        237,  237, 237,   {1, 2}, kOccurrences,  "o Banco Athena.",        "o Athena.",    {}},
+    {"ex_importa_retorno_cobranca_bocombbm",      107,  33,  33,    {1, 2}, database(107), "o Banco Bocom BBM.",     "o Bocom BBM.",
         {.nossoNumero = {71, 12}}},
-    {"ex_importa_retorno_cobranca_qi_quata",      329,  237, 329,   {1, 2}, database(329),                    "o Banco QI SCD.",        "o Bradesco.",  {}},
-    {"ex_importa_retorno_cobranca_uy3",           457,  457, 457,   {1, 2}, database(457),                    "o Banco UY3.",           "o UY3.",       {}},
-    {"ex_importa_retorno_cobranca_sulinvest",     237,  237, 237,   {1},    occurrences({6, 15, 17, 90, 92}), "o Banco Bradesco.",      "o Bradesco.",
+    {"ex_importa_retorno_cobranca_qi_quata",      329,  237, 329,   {1, 2}, database(329), "o Banco QI SCD.",        "o Bradesco.",  {}},
+    {"ex_importa_retorno_cobranca_uy3",           457,  457, 457,   {1, 2}, database(457), "o Banco UY3.",           "o UY3.",       {}},
+    {"ex_importa_retorno_cobranca_sulinvest",     237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
+        {.writesDataOperacao = false, .settlingOccurrences = {6, 15, 17, 90, 92}}},
+    {"ex_importa_retorno_cobranca_vale_cred",     237,  237, 237,   {1},    kOccurrences,  "o Factoring ValeCred.",  "a ValeCred.",
         {.writesDataOperacao = false}},
-    {"ex_importa_retorno_cobranca_vale_cred",     237,  237, 237,   {1},    occurrences({6, 15, 17}),         "o Factoring ValeCred.",  "a ValeCred.",
-        {.writesDataOperacao = false}},
-    {"ex_importa_retorno_RedFactoring",           237,  237, 237,   {1},    occurrences({6, 15, 17}),         "o Banco Bradesco.",      "o Bradesco.",
+    {"ex_importa_retorno_RedFactoring",           237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
         {.writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
-    {"ex_importa_retorno_cobranca_sifra_opiniao", 348,  348, 348,   {1},    database(348),                    "o Banco Sifra/Opinião.", "o Bradesco.",
+    {"ex_importa_retorno_cobranca_sifra_opiniao", 348,  348, 348,   {1},    database(348), "o Banco Sifra/Opinião.", "o Bradesco.",
         {.nossoNumero = {127, 15}, .identificacao = {18, 11}, .headerCreditDate = {126, 6}, .writesDespesa = false,
          .writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
 };
 // clang-format on
 
-const QString SEU_NUMERO = QStringLiteral("SEU_NUMERO"), NOSSO_NUMERO = QStringLiteral("NOSSO_NUMERO"),
-              CODIGO_EMPRESA_BANCO = QStringLiteral("CODIGO_EMPRESA_BANCO"),
-              CODIGO_OCORRENCIA = QStringLiteral("CODIGO_OCORRENCIA"),
-              DATA_MOVIMENTO = QStringLiteral("DATA_MOVIMENTO"),
-              DATA_OPERACAO = QStringLiteral("DATA_OPERACAO"),
-              VALOR_DESPESA = QStringLiteral("VALOR_DESPESA"), VALOR_PAGO = QStringLiteral("VALOR_PAGO"),
-              DATA_CREDITO = QStringLiteral("DATA_CREDITO"),
-              MOTIVO_REJEICAO = QStringLiteral("MOTIVO_REJEICAO"), LINHA = QStringLiteral("LINHA");
-
-QDateTime creditDate(const ImportLine &line, const Member &m) {
-    const bool fromOccurrence =
-        m.differs.creditDate == CreditDate::Occurrence || line.file.cobrancaCaucionada == 1;
-    QString text = line.rec.text(fromOccurrence ? kDataOcorrencia : kDataCredito);
-    if (text.isEmpty()) text = line.file.headerCreditDate;
-    return RecordReader::dateFromText(text); // "000000" stays Null
+// The credit date text of the detail, or the header's when the detail has none ("000000" stays
+// Null).
+QDate dateOrHeader(const RecordReader &r, Span span, const LeituraRetorno &file) {
+    QString text = r.text(span);
+    if (text.isEmpty()) text = file.cabecalho.dataCredito;
+    return RecordReader::dateFromText(text).date();
 }
 
-// A detail, after the frame's append.
-void detail(ImportLine &line, const Member &m) {
-    const RecordReader &r = line.rec;
+LinhaRetorno detail(const RecordReader &r, const LeituraRetorno &file, const Member &m) {
     const Differences &d = m.differs;
-    line.clear(CODIGO_EMPRESA_BANCO);
-    line.setText(SEU_NUMERO, r.text(kSeuNumero));
-    const QString nossoNumero = r.text(d.nossoNumero);
-    line.setText(NOSSO_NUMERO, nossoNumero);
-    line.localizaTitulo(m.titleBank, r.number(kChaveTitulo), nossoNumero);
-    line.localizaConta(m.accountBank, r.number(kNumeroConta), r.text(d.identificacao), r.number(kChaveConta));
-    line.setNumber(CODIGO_OCORRENCIA, r.number(kOcorrencia));
-    line.setDate(DATA_MOVIMENTO, r.date(kDataOcorrencia));
-    if (d.writesDataOperacao) line.field(DATA_OPERACAO).setValue(line.field(DATA_MOVIMENTO).Value());
-    if (d.writesDespesa)
-        line.setNumber(VALOR_DESPESA, platform::RoundCents(r.money(kTarifa) + r.money(kOutrasDespesas)));
-    line.setNumber(VALOR_PAGO, r.money(kValorPago));
-    line.setDate(DATA_CREDITO, creditDate(line, m));
-    line.setText(MOTIVO_REJEICAO, describeReasons(reasons::bradesco(), line.ocorrencia(), r.raw(kMotivos)));
-    line.setNumber(LINHA, r.number(kSequencial));
+    LinhaRetorno l;
+    l.SEU_NUMERO = r.text(kSeuNumero);
+    l.NOSSO_NUMERO = r.text(d.nossoNumero);
+    l.titulo.banco = m.titleBank;
+    l.titulo.chave = r.number(kChaveTitulo);
+    l.titulo.nossoNumero = l.NOSSO_NUMERO;
+    l.conta.banco = m.accountBank;
+    l.conta.numeroConta = r.number(kNumeroConta);
+    l.conta.identificacao = r.text(d.identificacao);
+    l.conta.chave = r.number(kChaveConta);
+    l.CODIGO_OCORRENCIA = r.number(kOcorrencia);
+    l.DATA_MOVIMENTO = r.date(kDataOcorrencia).date();
+    if (d.writesDataOperacao) l.DATA_OPERACAO = l.DATA_MOVIMENTO;
+    if (d.writesDespesa) l.VALOR_DESPESA = platform::RoundCents(r.money(kTarifa) + r.money(kOutrasDespesas));
+    l.VALOR_PAGO = r.money(kValorPago);
+    // The occurrence date stands for the credit when the account is guaranteed collection.
+    const QDate occurrence = dateOrHeader(r, kDataOcorrencia, file);
+    if (d.creditDate == CreditDate::Occurrence) {
+        l.DATA_CREDITO = occurrence;
+    } else {
+        l.DATA_CREDITO = dateOrHeader(r, kDataCredito, file);
+        l.DATA_CREDITO_CAUCIONADA = occurrence;
+    }
+    l.MOTIVO_REJEICAO = describeReasons(reasons::bradesco(), l.CODIGO_OCORRENCIA, r.raw(kMotivos));
+    l.LINHA = r.number(kSequencial);
+    const double occurrenceCode = l.CODIGO_OCORRENCIA;
+    l.liquidacao = m.settles.bancoInstrucao > 0
+                       ? m.settles
+                       : Liquidacao::fixa(occurrenceCode == std::floor(occurrenceCode) &&
+                                          d.settlingOccurrences.count(int(occurrenceCode)) > 0);
+    return l;
 }
 
 ImporterLayout layoutOf(const Member &m) {
@@ -143,36 +150,30 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layouts = m.layouts;
     layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
     const Span headerCreditDate = m.differs.headerCreditDate;
-    layout.header = [headerCreditDate](const RecordReader &r, FileState &file) {
-        file.headerCreditDate = r.text(headerCreditDate);
+    layout.header = [headerCreditDate](const RecordReader &r, CabecalhoRetorno &header) {
+        header.banco = r.text(kHeaderBanco);
+        header.nomeBanco = r.text(kHeaderNomeBanco);
+        header.empresa = r.text(kHeaderEmpresa);
+        header.dataArquivo = r.date(kHeaderData).date();
+        header.dataCredito = r.text(headerCreditDate);
     };
     layout.isDetail = [](const RecordReader &r) { return r.raw(1, 1) == u"1"; };
-    layout.detail = [&m](ImportLine &line) { detail(line, m); };
-    layout.settles =
-        m.settles.bank > 0 ? settlesByDatabase(m.settles.bank) : settlesOnOccurrences(m.settles.occurrences);
+    layout.detail = [&m](const RecordReader &r, const LeituraRetorno &file) { return detail(r, file, m); };
     return layout;
-}
-
-void importMember(ImportTarget **form, const char *exportName) {
-    for (const Member &m : kMembers)
-        if (qstrcmp(m.exportName, exportName) == 0) return runImporter(form, layoutOf(m));
 }
 
 } // namespace
 
-#define COBRANCA_BRADESCO_MEMBER(name)                                                                       \
-    void name(ImportTarget **Form) {                                                                         \
-        importMember(Form, #name);                                                                           \
-    }
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_bradesco)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_athena)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_bocombbm)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_qi_quata)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_uy3)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_sulinvest)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_vale_cred)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_RedFactoring)
-COBRANCA_BRADESCO_MEMBER(ex_importa_retorno_cobranca_sifra_opiniao)
-#undef COBRANCA_BRADESCO_MEMBER
+const ImporterLayout *bradesco(QLatin1StringView exportName) {
+    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
+        std::vector<std::pair<const char *, ImporterLayout>> all;
+        for (const Member &m : kMembers)
+            all.emplace_back(m.exportName, layoutOf(m));
+        return all;
+    }();
+    for (const auto &[name, layout] : layouts)
+        if (exportName == QLatin1StringView(name)) return &layout;
+    return nullptr;
+}
 
 } // namespace importers::layouts

@@ -1,0 +1,66 @@
+#pragma once
+// The bank's side of collection, for trying the module without a bank. Each family of remittance
+// layouts has its simulated bank: it reads a remittance by the bank's own published positions (never
+// through the module's generators, so a generator that writes a field in the wrong place shows up
+// in the return the module reads back) and writes the return that bank would send: every title
+// registered, then the given share of the titles paid, with the bank's fee and a credit on the next
+// business day.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace host::simulador {
+
+// What the simulated bank is asked.
+struct Pedido {
+    double percentualLiquidar = 0; // share of the titles paid, 0 to 100, first titles of the file first
+    QDate dataOcorrencia;          // the day the bank reports
+};
+
+// The return the bank sends, and what it holds.
+struct Resposta {
+    QStringList registros; // the records, without line ends
+    int titulos = 0;       // titles the remittance registers
+    int confirmados = 0;   // entry confirmations written
+    int liquidados = 0;    // settlements written
+};
+
+struct Familia {
+    QString nome; // the layout, for messages ("Bradesco CNAB 400")
+    // True when the remittance's records (decoded, without line ends) are of this family.
+    std::function<bool(const QStringList &registros)> reconhece;
+    // The return; raises platform::Error naming the record and positions of what it cannot read.
+    std::function<Resposta(const QStringList &registros, const QString &nomeArquivo, const Pedido &pedido)>
+        responde;
+    // The importers that read the return it writes.
+    QStringList importadores;
+};
+
+// Every family the simulated bank answers, in the order they are tried.
+const std::vector<Familia> &familias();
+// The family of a remittance, or nullptr.
+const Familia *familiaDaRemessa(const QStringList &registros);
+// True when some family's return is read by this importer.
+bool importadorSimulado(const QString &importador);
+
+// ---- Rules every family's bank follows
+
+// The first business day after the occurrence: the bank credits what it received on the next day it
+// opens (weekends skipped; holidays are not simulated).
+QDate proximoDiaUtil(const QDate &data);
+// How many of `titulos` titles are paid at `percentual` %: rounded down, with a small tolerance so
+// that 29 % of 100 titles is 29.
+int titulosALiquidar(int titulos, double percentual);
+// A value in cents, zero-filled to `tamanho` digits.
+QString numero(qint64 valor, int tamanho);
+QString ddmmyy(const QDate &data);
+QString ddmmyyyy(const QDate &data);
+bool somenteDigitos(const QString &texto);
+
+// ---- The families (one file each)
+Familia bradesco();
+
+} // namespace host::simulador
