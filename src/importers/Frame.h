@@ -21,6 +21,12 @@ struct ImporterLayout {
     QString fileNameMessage; // shown when the file name does not fit
     QString layoutMessage;   // shown when the account's layout is item 0 and not accepted
     std::set<int> layouts;   // accepted items of "Layout do Arquivo"
+    // The bank codes the file's header may carry (CabecalhoRetorno::banco): a file of another bank
+    // is refused. Empty: the layout's header names no bank.
+    std::set<QString> headerBanks;
+    // Width of the layout's detail records (400, 444, 240): a detail of another width is not read
+    // as the layout says, so it is never settled. 0: not checked.
+    int recordWidth = 400;
 
     // Header record: recognised by isHeader, its facts read by header.
     std::function<bool(const RecordReader &)> isHeader;
