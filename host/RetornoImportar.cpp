@@ -1,12 +1,16 @@
 #include "RetornoImportar.h"
 
 #include "ModuleLibrary.h"
+#include "erp/Routines.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Query.h"
 #include "platform/Values.h"
-#include "returns/U_ArquivoRetorno.h"
-#include "returns/U_ArquivoRetornoDetalhe.h"
+#include "returns/ContaRetorno.h"
+#include "returns/ImportacaoRetorno.h"
+#include "returns/ProcessamentoRetorno.h"
 #include "session/Module.h"
+#include "session/Utilities.h"
 
 #include <QFileInfo>
 
@@ -30,6 +34,22 @@ struct Sessao {
     Sessao &operator=(const Sessao &) = delete;
 };
 
+bool empresaPermitida(platform::Connection &c, double empresa) {
+    platform::Query q(c, QStringLiteral("SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = :USUARIO "
+                                        "AND CODIGO_EMPRESA = :EMPRESA"));
+    q.ParamByName(QStringLiteral("USUARIO")).setAsString(erp::Routines(c).sessionUser());
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
+    q.Open();
+    return !q.IsEmpty();
+}
+
+bool bancoExiste(platform::Connection &c, double banco) {
+    platform::Query q(c, QStringLiteral("SELECT 1 FROM ORBIS_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"));
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
+    q.Open();
+    return !q.IsEmpty();
+}
+
 } // namespace
 
 RetornoResultado importarRetorno(const RetornoPedido &pedido) {
@@ -39,86 +59,87 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     if (pedido.conta.trimmed().isEmpty()) throw platform::Error(QStringLiteral("Informe --conta"));
 
     Sessao sessao(connectionTextFor(pedido.db, pedido.empresa));
+    platform::Connection &c = session::mainConnection();
     platform::ConsoleDialogs dialogos(pedido.sim);
     dialogos.setPresetFile(arquivo.absoluteFilePath());
-    dialogos.setAnswer(QStringLiteral("Deseja processar o retorno?"),
-                       pedido.processar ? platform::ModalResult::Yes : platform::ModalResult::No);
+    // The processing's confirmations are what --processar asks for.
+    for (const char *pergunta : {"Deseja realmente processar os títulos importados?",
+                                 "O arquivo de retorno contém títulos já liquidados (títulos destacados em "
+                                 "vermelho)! Deseja continuar o "
+                                 "processamento?"})
+        if (pedido.processar) dialogos.setAnswer(QString::fromUtf8(pergunta), platform::ModalResult::Yes);
     platform::DialogsScope escopo(dialogos);
 
-    RetornoResultado resultado;
-    returns::TF_ArquivoRetorno lista;
-    returns::F_ArquivoRetorno = &lista;
-    lista.Show();
-    if (!lista.SelecionaEmpresa(pedido.empresa))
+    if (!empresaPermitida(c, pedido.empresa))
         throw platform::Error(QStringLiteral("Empresa %1 não encontrada ou não permitida ao usuário.")
                                   .arg(qint64(pedido.empresa)));
-    lista.nedtCodBanco.setText(platform::FloatToStr(pedido.banco));
-    lista.nedtCodBanco.Exit();
-    if (lista.lblBanco.Caption() == lista.sgPesquisa1.KestrelaOptions().MsgNotFound)
+    if (!bancoExiste(c, pedido.banco))
         throw platform::Error(QStringLiteral("Banco %1 não encontrado ou sem rotina de retorno cadastrada.")
                                   .arg(qint64(pedido.banco)));
 
-    // Plays the person on the detail screen: the account, then the import, then "Grava".
-    platform::ModalRunnerScope pessoa(
-        [&](platform::Form &form) {
-            auto *detalhe = dynamic_cast<returns::TF_ArquivoRetornoDetalhe *>(&form);
-            if (!detalhe) {
-                form.setModalResult(platform::ModalResult::Cancel);
-                return;
-            }
-            detalhe->DBEContaCorrente.setText(pedido.conta.trimmed());
-            detalhe->DBEContaCorrente.Exit();
-            if (lista.Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat() == 0) {
-                resultado.falha = QStringLiteral("a conta %1 não foi aceita para o banco %2.")
-                                      .arg(pedido.conta.trimmed())
-                                      .arg(qint64(pedido.banco));
-            } else {
-                try {
-                    detalhe->B_ImportarArquivo.Click();
-                } catch (const platform::SilentAbort &) {
-                    // The importer showed why it refused the file.
-                }
-                resultado.concluido = detalhe->ImportacaoConcluida;
-                const auto resumo = detalhe->ResumoLinhas();
-                resultado.linhas = resumo.linhas;
-                resultado.titulos = resumo.titulos;
-                resultado.contas = resumo.contas;
-                resultado.observacoes = resumo.observacoes;
-                if (!resultado.concluido) resultado.falha = QStringLiteral("a importação não foi concluída.");
-                using Resultado = returns::TF_ArquivoRetornoDetalhe::Resultado;
-                const auto &p = detalhe->UltimoProcessamento;
-                resultado.processamento =
-                    p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
-                    : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
-                                                      : RetornoResultado::Processamento::Nenhum;
-                // A run that was rolled back processed nothing, as its log says.
-                resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
-                resultado.rejeitadas = p.rejeitados;
-                resultado.ignoradas = p.excluidos;
-                resultado.segundosProcessamento = p.segundos;
-                platform::ClientDataSet &erros = detalhe->cdsErros;
-                if (erros.Active())
-                    for (erros.First(); !erros.Eof(); erros.Next())
-                        resultado.erros
-                            << QStringLiteral("linha %1: %2")
-                                   .arg(erros.FieldByName(QStringLiteral("LINHA")).AsString(),
-                                        erros.FieldByName(QStringLiteral("MENSAGEM")).AsString().trimmed());
-            }
-            detalhe->B_Grava.Click();
-            if (form.Showing()) form.setModalResult(platform::ModalResult::Cancel);
-        });
+    RetornoResultado resultado;
+    const returns::ContaRetorno conta =
+        returns::contaDoRetorno(c, pedido.banco, pedido.empresa, pedido.conta);
+    if (conta.situacao != returns::ContaRetorno::Situacao::Encontrada) {
+        dialogos.messageBox(returns::mensagemConta(conta.situacao), QStringLiteral("Atenção"),
+                            platform::MsgIcon::Warning, platform::mbOK);
+        resultado.falha = QStringLiteral("a conta %1 não foi aceita para o banco %2.")
+                              .arg(pedido.conta.trimmed())
+                              .arg(qint64(pedido.banco));
+        return resultado;
+    }
+
+    // A new return; an import that does not complete leaves none behind.
+    resultado.retorno = returns::novoRetorno(c, pedido.empresa, pedido.banco, conta.chave);
+    returns::PedidoImportacao importacao;
+    importacao.retorno = resultado.retorno;
+    importacao.banco = pedido.banco;
+    importacao.empresa = pedido.empresa;
+    importacao.conta = conta.chave;
+    importacao.numeroConta = conta.numero;
+    importacao.layout = conta.layoutRetorno;
+    importacao.arquivo = arquivo.absoluteFilePath();
+    importacao.componente = conta.componente;
+    importacao.agencia = conta.agencia + u'-' + conta.digitoAgencia;
+    importacao.contaComDigito = conta.numero + u'-' + conta.digito;
+    importacao.pasta = arquivo.absolutePath();
+    importacao.bancoDigitado = pedido.banco;
+    const returns::ResultadoImportacao lido = returns::ImportacaoRetorno(c, &dialogos).importa(importacao);
+    resultado.concluido = lido.concluida && lido.linhas > 0;
+    resultado.linhas = lido.linhas;
+    resultado.titulos = lido.titulos;
+    resultado.contas = lido.contas;
+    resultado.observacoes = lido.observacoes;
+    resultado.naoGravadas = lido.naoGravadas;
+    if (!resultado.concluido) {
+        resultado.falha = lido.concluida ? QStringLiteral("nenhuma linha foi importada.")
+                                         : QStringLiteral("a importação não foi concluída.");
+        returns::excluiRetorno(c, resultado.retorno);
+        resultado.retorno = 0;
+        return resultado;
+    }
+    if (!pedido.processar) return resultado;
+
+    returns::PedidoProcessamento processamento;
+    processamento.retorno = resultado.retorno;
+    processamento.banco = pedido.banco;
+    processamento.empresa = pedido.empresa;
+    processamento.tipoRemessa = conta.tipoRemessa;
     try {
-        lista.B_Novo.Click();
-    } catch (const platform::SilentAbort &) {
-        if (resultado.falha.isEmpty()) resultado.falha = QStringLiteral("o retorno não foi criado.");
+        const returns::ResultadoProcessamento p =
+            returns::ProcessamentoRetorno(c, &dialogos).processa(processamento);
+        using Resultado = returns::ResultadoProcessamento::Resultado;
+        resultado.processamento = p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
+                                  : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
+                                                                    : RetornoResultado::Processamento::Nenhum;
+        // A run that was rolled back processed nothing, as its log says.
+        resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
+        resultado.rejeitadas = p.rejeitados;
+        resultado.ignoradas = p.excluidos;
+        resultado.segundosProcessamento = p.segundos;
+        resultado.erros = p.erros;
+    } catch (const platform::SilentAbort &) { // refused after its message
     }
-    if (lista.Main_CDS.Active() && !lista.Main_CDS.IsEmpty())
-        resultado.retorno = lista.Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_RETORNO")).AsFloat();
-    if (resultado.linhas == 0 && resultado.concluido) {
-        resultado.concluido = false;
-        resultado.falha = QStringLiteral("nenhuma linha foi importada.");
-    }
-    returns::F_ArquivoRetorno = nullptr;
     return resultado;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-// `cobranca retorno importar`: a bank return file read into a new return of the ERP database the
-// way a person does it on the return screens: "Novo" on the list screen for the company and bank,
-// the account typed on the detail screen, "Importar Arquivo" with the file chosen, and, when asked,
-// the processing the screen offers right after the import.
+// `cobranca retorno importar`: a bank return file read into a new return of the ERP database by the
+// same services the return screens run: the account resolved as the account field does it, a new
+// return for the company and bank, the import, and with --processar the processing.
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +22,8 @@ struct RetornoResultado {
     bool concluido = false; // the import ended with its completion message
     double retorno = 0;     // key of the return created
     int linhas = 0, titulos = 0, contas = 0, observacoes = 0;
-    QString falha; // why it did not complete
+    QString falha;           // why it did not complete
+    QStringList naoGravadas; // "linha N: reason" of each line the database refused
     // The processing that followed the import.
     enum class Processamento { Nenhum, Sucesso, Falha } processamento = Processamento::Nenhum;
     int processadas = 0, rejeitadas = 0, ignoradas = 0;

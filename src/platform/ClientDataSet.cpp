@@ -5,10 +5,26 @@
 
 namespace platform {
 
+struct ClientDataSet::Statement {
+    std::unique_ptr<Query> query;
+    std::vector<int> values;    // fields bound from the row as it is
+    std::vector<int> originals; // key fields bound from the row as it was read
+};
+
+struct ClientDataSet::Columns {
+    QString table;
+    std::vector<bool> isColumn; // per field: a column of the target table
+    std::vector<int> keys;      // key fields
+};
+
+ClientDataSet::ClientDataSet() = default;
+ClientDataSet::~ClientDataSet() = default;
+
 void ClientDataSet::resetLog() {
     status_.assign(rows_.size(), RowStatus::Unmodified);
     original_.assign(rows_.size(), Row());
     deleted_.clear();
+    firstChanged_ = int(rows_.size());
 }
 
 void ClientDataSet::Open() {
@@ -75,6 +91,7 @@ void ClientDataSet::Append() {
     CheckBrowseMode();
     status_.push_back(RowStatus::Inserted);
     original_.push_back(Row());
+    changedAt(int(status_.size()) - 1);
     DataSet::Append();
 }
 
@@ -88,6 +105,7 @@ void ClientDataSet::Cancel() {
 
 void ClientDataSet::rowPosted(int index, bool inserted) {
     if (!inserted && status_[index] == RowStatus::Unmodified) status_[index] = RowStatus::Modified;
+    changedAt(index);
 }
 
 void ClientDataSet::rowDeleting(int index) {
@@ -95,6 +113,7 @@ void ClientDataSet::rowDeleting(int index) {
         deleted_.push_back(original_[index].isEmpty() ? rows_[index] : original_[index]);
     status_.erase(status_.begin() + index);
     original_.erase(original_.begin() + index);
+    if (index < firstChanged_) --firstChanged_;
 }
 
 int ClientDataSet::ChangeCount() const {
@@ -141,80 +160,84 @@ QStringList ClientDataSet::keyFieldNames() const {
     return keys;
 }
 
-void ClientDataSet::applyRow(UpdateKind kind, const Row &values, const Row &original) {
-    Connection &connection = provider_->query().connection();
-    const QString table = checkedIdentifier(provider_->updateTable());
-    const QStringList tableColumns = connection.tableColumns(table);
-    if (tableColumns.isEmpty()) fail(QStringLiteral("Tabela %1 não existe").arg(table));
-    const QStringList keys = keyFieldNames();
-    if (keys.isEmpty() && kind != UpdateKind::Insert)
+void ClientDataSet::applyRow(const Columns &columns, UpdateKind kind, const Row &values,
+                             const Row &original) {
+    if (columns.keys.empty() && kind != UpdateKind::Insert)
         fail(QStringLiteral("Unable to find record. No key specified"));
 
-    QStringList sets, names, where;
-    QVariantList setValues, whereValues;
+    // Which fields this row writes: the statement for that set is prepared once and reused.
+    QByteArray signature;
+    signature.append(char('0' + int(kind)));
+    std::vector<int> written;
     for (const auto &f : fields_) {
-        const QString column = f->FieldName().toUpper();
-        if (!tableColumns.contains(column)) continue; // joined or computed: never written
         const int i = f->Index();
-        if (kind == UpdateKind::Insert && (f->ProviderFlags & pfInUpdate) && !VarIsNull(values[i])) {
-            names << column;
-            setValues << values[i];
-        } else if (kind == UpdateKind::Modify && (f->ProviderFlags & pfInUpdate)) {
+        if (!columns.isColumn[i] || !(f->ProviderFlags & pfInUpdate)) continue; // joined or computed
+        bool writes = false;
+        if (kind == UpdateKind::Insert) {
+            writes = !VarIsNull(values[i]);
+        } else if (kind == UpdateKind::Modify) {
             const QVariant &before = original[i];
-            const bool changed =
-                VarIsNull(before) != VarIsNull(values[i]) ||
-                (!VarIsNull(before) && before != values[i] && VarToStr(before) != VarToStr(values[i]));
-            if (changed) {
-                sets << column;
-                setValues << values[i];
+            writes = VarIsNull(before) != VarIsNull(values[i]) ||
+                     (!VarIsNull(before) && before != values[i] && VarToStr(before) != VarToStr(values[i]));
+        }
+        if (!writes) continue;
+        written.push_back(i);
+        signature.append(reinterpret_cast<const char *>(&i), sizeof i);
+    }
+    if (kind == UpdateKind::Modify && written.empty()) return;
+    std::vector<int> nullKeys;
+    signature.append('|');
+    for (int k : columns.keys) {
+        const bool isNull = VarIsNull(kind == UpdateKind::Insert ? values[k] : original[k]);
+        signature.append(isNull ? 'n' : 'v');
+    }
+
+    std::unique_ptr<Statement> &stmt = statements_[signature];
+    if (!stmt) {
+        stmt = std::make_unique<Statement>();
+        QStringList names, assignments, whereParts;
+        int n = 0;
+        const auto placeholder = [&n] { return QStringLiteral(":P%1").arg(n++); };
+        QString sql;
+        if (kind == UpdateKind::Insert) {
+            QStringList marks;
+            for (int i : written) {
+                names << fields_[i]->FieldName().toUpper();
+                marks << placeholder();
             }
+            stmt->values = written;
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(columns.table, names.join(u','), marks.join(u','));
+        } else {
+            if (kind == UpdateKind::Modify)
+                for (int i : written)
+                    assignments << fields_[i]->FieldName().toUpper() + QStringLiteral(" = ") + placeholder();
+            stmt->values = kind == UpdateKind::Modify ? written : std::vector<int>();
+            for (int k : columns.keys) {
+                const QString column = checkedIdentifier(fields_[k]->FieldName(), false).toUpper();
+                if (VarIsNull(original[k])) {
+                    whereParts << column + QStringLiteral(" IS NULL");
+                } else {
+                    whereParts << column + QStringLiteral(" = ") + placeholder();
+                    stmt->originals.push_back(k);
+                }
+            }
+            sql =
+                kind == UpdateKind::Modify
+                    ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(columns.table, assignments.join(u", "), whereParts.join(u" AND "))
+                    : QStringLiteral("DELETE FROM %1 WHERE %2").arg(columns.table, whereParts.join(u" AND "));
         }
+        stmt->query = std::make_unique<Query>(provider_->query().connection(), sql);
     }
-    for (const QString &k : keys) {
-        const int i = FieldByName(k).Index();
-        where << checkedIdentifier(k, false).toUpper();
-        whereValues << (kind == UpdateKind::Insert ? values[i] : original[i]);
-    }
-    if (kind == UpdateKind::Modify && sets.isEmpty()) return;
-
-    QString sql;
-    QVariantList binds;
-    const auto placeholder = [](int n) { return QStringLiteral(":P%1").arg(n); };
-    int n = 0;
-    QStringList whereParts;
-    if (kind == UpdateKind::Insert) {
-        QStringList marks;
-        for (int j = 0; j < names.size(); ++j)
-            marks << placeholder(n++);
-        sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
-        binds = setValues;
-    } else {
-        QStringList assignments;
-        if (kind == UpdateKind::Modify)
-            for (const QString &c : sets)
-                assignments << c + QStringLiteral(" = ") + placeholder(n++);
-        for (int j = 0; j < where.size(); ++j) {
-            if (VarIsNull(whereValues[j]))
-                whereParts << where[j] + QStringLiteral(" IS NULL");
-            else
-                whereParts << where[j] + QStringLiteral(" = ") + placeholder(n++);
-        }
-        sql = kind == UpdateKind::Modify
-                  ? QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                        .arg(table, assignments.join(u", "), whereParts.join(u" AND "))
-                  : QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, whereParts.join(u" AND "));
-        if (kind == UpdateKind::Modify) binds = setValues;
-        for (const QVariant &v : whereValues)
-            if (!VarIsNull(v)) binds << v;
-    }
-
-    auto &stmt = statements_[sql];
-    if (!stmt) stmt = std::make_unique<Query>(connection, sql);
-    for (int j = 0; j < binds.size(); ++j)
-        stmt->ParamByName(QStringLiteral("P%1").arg(j)).setValue(binds[j]);
-    stmt->ExecSQL();
-    if (kind != UpdateKind::Insert && stmt->RowsAffected() == 0)
+    Query &q = *stmt->query;
+    int j = 0;
+    for (int i : stmt->values)
+        q.Params(j++).Value = values[i];
+    for (int k : stmt->originals)
+        q.Params(j++).Value = kind == UpdateKind::Insert ? values[k] : original[k];
+    q.ExecSQL();
+    if (kind != UpdateKind::Insert && q.RowsAffected() == 0)
         throw DatabaseError(QStringLiteral("Record not found or changed by another user"));
 }
 
@@ -222,15 +245,36 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     CheckBrowseMode();
     if (!provider_) fail(QStringLiteral("Missing data provider or data packet"));
     Connection &connection = provider_->query().connection();
+
+    Columns columns;
+    columns.table = checkedIdentifier(provider_->updateTable());
+    const QStringList tableColumns = connection.tableColumns(columns.table);
+    if (tableColumns.isEmpty()) fail(QStringLiteral("Tabela %1 não existe").arg(columns.table));
+    columns.isColumn.resize(fields_.size());
+    for (const auto &f : fields_)
+        columns.isColumn[f->Index()] = tableColumns.contains(f->FieldName().toUpper());
+    for (const QString &k : keyFieldNames())
+        columns.keys.push_back(FieldByName(k).Index());
+
     const bool ownTransaction = !connection.inTransaction();
     if (ownTransaction) connection.startTransaction();
     int errors = 0;
-    std::vector<bool> failedRows(rows_.size(), false);
+    std::vector<int> failedRows;
     std::vector<Row> failedDeletes;
+    // Inside a caller's transaction on a database where a failed statement spoils the transaction,
+    // each change gets a savepoint so a refused row can be skipped.
+    const bool guarded = !ownTransaction && connection.dialect().failedStatementAbortsTransaction();
+    const int first = std::min(firstChanged_, int(rows_.size()));
     try {
         const auto attempt = [&](UpdateKind kind, const Row &values, const Row &original) -> bool {
             try {
-                applyRow(kind, values, original);
+                if (guarded) {
+                    Savepoint row(connection, QStringLiteral("APLICA_LINHA"));
+                    applyRow(columns, kind, values, original);
+                    row.release();
+                } else {
+                    applyRow(columns, kind, values, original);
+                }
                 return true;
             } catch (const Error &e) {
                 ++errors;
@@ -245,23 +289,30 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
         };
         for (const Row &d : deleted_)
             if (!attempt(UpdateKind::Delete, d, d)) failedDeletes.push_back(d);
-        for (size_t i = 0; i < rows_.size(); ++i) {
+        for (int i = first; i < int(rows_.size()); ++i) {
+            bool failed = false;
             if (status_[i] == RowStatus::Inserted)
-                failedRows[i] = !attempt(UpdateKind::Insert, rows_[i], Row());
+                failed = !attempt(UpdateKind::Insert, rows_[i], Row());
             else if (status_[i] == RowStatus::Modified)
-                failedRows[i] =
+                failed =
                     !attempt(UpdateKind::Modify, rows_[i], original_[i].isEmpty() ? rows_[i] : original_[i]);
+            if (failed) failedRows.push_back(i);
         }
         if (ownTransaction) connection.commit();
     } catch (...) {
         if (ownTransaction) connection.rollback();
         throw;
     }
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (!failedRows[i]) {
-            status_[i] = RowStatus::Unmodified;
-            original_[i] = Row();
+    std::size_t nextFailed = 0;
+    for (int i = first; i < int(rows_.size()); ++i) {
+        if (nextFailed < failedRows.size() && failedRows[nextFailed] == i) {
+            ++nextFailed;
+            continue;
         }
+        status_[i] = RowStatus::Unmodified;
+        original_[i] = Row();
+    }
+    firstChanged_ = failedRows.empty() ? int(rows_.size()) : failedRows.front();
     deleted_ = std::move(failedDeletes);
     return errors;
 }

@@ -6,6 +6,7 @@
 #include "platform/DataSet.h"
 #include "platform/Query.h"
 
+#include <algorithm>
 #include <map>
 
 namespace platform {
@@ -38,7 +39,8 @@ private:
 
 class ClientDataSet : public DataSet {
 public:
-    ClientDataSet() = default;
+    ClientDataSet();
+    ~ClientDataSet() override;
 
     void setProvider(Provider *provider) { provider_ = provider; }
     Provider *provider() const { return provider_; }
@@ -75,15 +77,21 @@ protected:
 
 private:
     enum class RowStatus { Unmodified, Modified, Inserted };
-    void applyRow(UpdateKind kind, const Row &values, const Row &original);
+    struct Statement; // a prepared change statement and the fields it binds, in order
+    struct Columns;   // what an apply knows of the target table
+    void applyRow(const Columns &columns, UpdateKind kind, const Row &values, const Row &original);
     QStringList keyFieldNames() const;
 
     Provider *provider_ = nullptr;
     void resetLog();
+    void changedAt(int index) { firstChanged_ = std::min(firstChanged_, index); }
 
     std::vector<RowStatus> status_; // parallel to the rows
     std::vector<Row> original_;     // parallel to the rows: as read, once modified
-    std::map<QString, std::unique_ptr<Query>> statements_;
+    // No row before this one has a change to apply: an apply after each posted line looks at that
+    // line alone, so its cost does not grow with the rows already posted.
+    int firstChanged_ = 0;
+    std::map<QByteArray, std::unique_ptr<Statement>> statements_;
     std::vector<Row> deleted_; // originals of deleted rows that existed in the database
 };
 

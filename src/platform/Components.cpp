@@ -6,13 +6,17 @@
 
 namespace platform {
 
-Component::Component(QString name, Component *parent) : Name(std::move(name)) { setParent(parent); }
+Component::Component(QString name, Component *parent) : Name(std::move(name)) {
+    setParent(parent);
+}
 
 Component::~Component() {
     const auto watchers = std::move(destroyObservers_);
-    for (const auto &w : watchers) w.second();
+    for (const auto &w : watchers)
+        w.second();
     setParent(nullptr);
-    for (Component *child : children_) child->parent_ = nullptr;
+    for (Component *child : children_)
+        child->parent_ = nullptr;
 }
 
 void Component::setParent(Component *parent) {
@@ -77,7 +81,8 @@ bool Component::Focused() const {
 }
 
 void Component::changed() {
-    for (auto &o : observers_) o.second(*this);
+    for (auto &o : observers_)
+        o.second(*this);
 }
 
 void Button::Click() {
@@ -168,7 +173,8 @@ std::vector<int> Grid::RowsShown() const {
     if (VisibleRows) return VisibleRows();
     std::vector<int> rows;
     const int count = DataSource && DataSource->Active() ? DataSource->RecordCount() : 0;
-    for (int r = 0; r < count; ++r) rows.push_back(r);
+    for (int r = 0; r < count; ++r)
+        rows.push_back(r);
     return rows;
 }
 

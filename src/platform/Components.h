@@ -169,7 +169,9 @@ public:
 class ComboBox : public RadioGroup {
 public:
     using RadioGroup::RadioGroup;
-    QString Text() const { return ItemIndex() >= 0 && ItemIndex() < Items.size() ? Items[ItemIndex()] : QString(); }
+    QString Text() const {
+        return ItemIndex() >= 0 && ItemIndex() < Items.size() ? Items[ItemIndex()] : QString();
+    }
 };
 
 class DateEdit : public Component {

@@ -193,6 +193,40 @@ double Connection::nextValue(const QString &sequence) {
     return q.value(0).toDouble();
 }
 
+QVector<double> Connection::nextValues(const QString &sequence, int count) {
+    const QString qualified = checkedIdentifier(sequence);
+    const int dot = qualified.indexOf(u'.');
+    const QString schema = dot < 0 ? QStringLiteral("ORBIS_FIN") : qualified.left(dot).toUpper();
+    const QString name = (dot < 0 ? qualified : qualified.mid(dot + 1)).toUpper();
+    QVector<double> values;
+    if (count <= 0) return values;
+    values.reserve(count);
+    QSqlQuery q(db_);
+    if (kind() == DialectKind::SQLite) {
+        // One writer at a time: the block is the range the counter moved over.
+        const QString sql = QStringLiteral("UPDATE %1.SEQUENCIAS SET VALOR = VALOR + %3 WHERE NOME = '%2' "
+                                           "RETURNING VALOR")
+                                .arg(schema, name)
+                                .arg(count);
+        if (!q.exec(sql) || !q.next())
+            throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+        const double last = q.value(0).toDouble();
+        q.finish();
+        for (int i = count - 1; i >= 0; --i)
+            values << last - i;
+    } else {
+        const QString sql = QStringLiteral("SELECT nextval('%1.%2') FROM generate_series(1, %3)")
+                                .arg(schema.toLower(), name.toLower())
+                                .arg(count);
+        if (!q.exec(sql)) throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+        while (q.next())
+            values << q.value(0).toDouble();
+        if (values.size() != count)
+            throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+    }
+    return values;
+}
+
 QStringList Connection::tableColumns(const QString &qualifiedTable) {
     const QString key = checkedIdentifier(qualifiedTable).toUpper();
     auto it = columnCache_.constFind(key);
@@ -231,6 +265,40 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     done_ = true;
     connection_.commit();
+}
+
+Savepoint::Savepoint(Connection &connection, const QString &name)
+    : connection_(connection), name_(checkedIdentifier(name, false)) {
+    connection_.execute(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (done_) return;
+    try {
+        rollback();
+    } catch (...) { // a connection that is gone has undone everything already
+    }
+}
+
+void Savepoint::release() {
+    if (done_) return;
+    done_ = true;
+    connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+void Savepoint::rollback() {
+    if (done_) return;
+    done_ = true;
+    connection_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+    connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+double KeyBlock::next() {
+    if (used_ >= values_.size()) {
+        values_ = connection_.nextValues(sequence_, blockSize_);
+        used_ = 0;
+    }
+    return values_[used_++];
 }
 
 } // namespace platform

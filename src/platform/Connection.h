@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,8 @@ public:
 
     // Next value of a sequence given as "SCHEMA.SQ_NAME".
     double nextValue(const QString &sequence);
+    // The next `count` values of a sequence, drawn in one statement.
+    QVector<double> nextValues(const QString &sequence, int count);
 
     // Column names of a table given as "SCHEMA.TABLE", upper case; empty when it does not exist.
     QStringList tableColumns(const QString &qualifiedTable);
@@ -94,6 +97,39 @@ public:
 private:
     Connection &connection_;
     bool done_ = false;
+};
+
+// A savepoint inside the open transaction: rolled back to on leaving the scope unless released, so
+// one failing step (a line of a file) is undone alone and the transaction goes on.
+class Savepoint {
+public:
+    Savepoint(Connection &connection, const QString &name);
+    ~Savepoint();
+    void release();
+    void rollback(); // undoes what was done since the savepoint, and ends it
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+private:
+    Connection &connection_;
+    QString name_;
+    bool done_ = false;
+};
+
+// Keys of one sequence drawn in blocks: a run that inserts thousands of rows asks the database
+// once per block, not once per row. Values not used are lost, as a sequence's are.
+class KeyBlock {
+public:
+    KeyBlock(Connection &connection, const QString &sequence, int blockSize = 256)
+        : connection_(connection), sequence_(sequence), blockSize_(blockSize) {}
+    double next();
+
+private:
+    Connection &connection_;
+    QString sequence_;
+    int blockSize_;
+    QVector<double> values_;
+    int used_ = 0;
 };
 
 // Plain identifiers only ("ORBIS_FIN.TITULO_RECEBER", "VALOR"): for names a caller hands over

@@ -30,6 +30,7 @@ public:
                               "AS SEQUENCIAL")
             .arg(schema, sequence);
     }
+    bool failedStatementAbortsTransaction() const override { return false; }
 };
 
 class PostgresDialect : public Dialect {
@@ -55,6 +56,7 @@ public:
         return QStringLiteral("SELECT nextval('%1.%2') AS SEQUENCIAL")
             .arg(schema.toLower(), sequence.toLower());
     }
+    bool failedStatementAbortsTransaction() const override { return true; }
 };
 
 } // namespace

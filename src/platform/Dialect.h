@@ -29,6 +29,9 @@ public:
     virtual QString textToNumber(const QString &expr) const = 0;
     // Statement that yields the next value of a sequence "SCHEMA.SQ_NAME" as column SEQUENCIAL.
     virtual QString nextValueStatement(const QString &schema, const QString &sequence) const = 0;
+    // True when a statement that fails inside a transaction leaves the transaction unusable until
+    // it is rolled back (PostgreSQL); false when only the statement itself is undone (SQLite).
+    virtual bool failedStatementAbortsTransaction() const = 0;
 };
 
 const Dialect &dialectFor(DialectKind kind);

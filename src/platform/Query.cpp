@@ -81,6 +81,13 @@ void Query::setSQL(const QString &sql) {
         params.push_back(std::move(param));
     }
     params_ = std::move(params);
+    slots_.clear();
+    for (const QString &name : parsed_.names)
+        for (int i = 0; i < int(params_.size()); ++i)
+            if (params_[i]->Name() == name) {
+                slots_.push_back(i);
+                break;
+            }
 }
 
 Param *Query::FindParam(const QString &name) {
@@ -133,10 +140,8 @@ void Query::prepare() {
 
 void Query::bindAndExec() {
     prepare();
-    for (int i = 0; i < parsed_.names.size(); ++i) {
-        const Param *p = FindParam(parsed_.names[i]);
-        prepared_->bindValue(i, toDatabase(p->Value));
-    }
+    for (int i = 0; i < int(slots_.size()); ++i)
+        prepared_->bindValue(i, toDatabase(params_[slots_[i]]->Value));
     if (!prepared_->exec()) {
         const QSqlError e = prepared_->lastError();
         QString reason = e.databaseText().trimmed();

@@ -70,6 +70,7 @@ private:
     QString sql_;
     ParsedSql parsed_;
     std::vector<std::unique_ptr<Param>> params_;
+    std::vector<int> slots_; // for each placeholder, its parameter in params_
     std::optional<QSqlQuery> prepared_;
     int rowsAffected_ = 0;
 };

@@ -29,32 +29,37 @@ struct LiquidacaoRetorno::Comandos {
         : existe(c, QStringLiteral("SELECT DATA_BAIXA, SEQUENCIAL_BORDERO, RETORNADO_CARTEIRA_COBRANCA FROM "
                                    "ORBIS_FIN.TITULO_RECEBER "
                                    "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")),
-          nossoNumero(
-              c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NOSSO_NUMERO "
-                                "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO "
-                                "AND (NUMERO_TITULO_BANCO IS NULL OR NUMERO_TITULO_BANCO = '.') "
-                                "AND DATA_BAIXA IS NULL")),
-          // The comparisons keep the database's rules for Null: with no stored correspondent
-          // number, only a different stored wallet lets the update through.
-          correspondente(
+          // The bank's own number while the title has none; for a title not settled, the
+          // correspondent's number and wallet (the comparisons keep the database's rules for Null:
+          // with no stored correspondent number, only a different stored wallet lets them through),
+          // the bank's identifier where none is stored, and the collection flag: one statement.
+          titulo(
               c,
-              QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NOSSO_NUMERO_BCOCORRESPONDENTE = :NUMERO, "
-                             "CARTEIRA_RETORNO_BANCO = :CARTEIRA WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO "
-                             "AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND DATA_BAIXA IS NULL "
-                             "AND (NOSSO_NUMERO_BCOCORRESPONDENTE <> :NUMERO OR CARTEIRA_RETORNO_BANCO <> "
-                             ":CARTEIRA)")),
-          identificador(c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET IDENTIFICADOR_TITULO_BANCO = "
-                                          ":IDENTIFICADOR WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO "
-                                          "AND IDENTIFICADOR_TITULO_BANCO IS NULL")),
-          carteira(c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET RETORNADO_CARTEIRA_COBRANCA = "
-                                     "COALESCE(CAST(:RETORNA AS INTEGER), RETORNADO_CARTEIRA_COBRANCA), "
-                                     "USUARIO_RETORNO_CARTEIRA = :USUARIO, DATA_RETORNO_CARTEIRA = %1 "
-                                     "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")
-                          .arg(c.dialect().currentTimestamp())),
-          situacao(c,
-                   QStringLiteral("UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET SITUACAO = :SITUACAO, PROCESSADO = 1 "
-                                  "WHERE SEQUENCIAL_RETORNO = :RETORNO AND SEQUENCIAL_TITULO_RECEBER = "
-                                  ":TITULO")),
+              QStringLiteral(
+                  "UPDATE ORBIS_FIN.TITULO_RECEBER SET "
+                  "NUMERO_TITULO_BANCO = CASE WHEN :ATUALIZA = 1 AND (NUMERO_TITULO_BANCO IS NULL OR "
+                  "NUMERO_TITULO_BANCO = '.') AND DATA_BAIXA IS NULL THEN CAST(:NOSSO_NUMERO AS VARCHAR(30)) "
+                  "ELSE NUMERO_TITULO_BANCO END, "
+                  "NOSSO_NUMERO_BCOCORRESPONDENTE = CASE WHEN %2 THEN CAST(:NUMERO AS VARCHAR(30)) "
+                  "ELSE NOSSO_NUMERO_BCOCORRESPONDENTE END, "
+                  "CARTEIRA_RETORNO_BANCO = CASE WHEN %2 THEN CAST(:CARTEIRA AS NUMERIC) "
+                  "ELSE CARTEIRA_RETORNO_BANCO END, "
+                  "IDENTIFICADOR_TITULO_BANCO = CASE WHEN :BAIXADO = 0 AND IDENTIFICADOR_TITULO_BANCO IS "
+                  "NULL "
+                  "THEN COALESCE(CAST(:IDENTIFICADOR AS NUMERIC), IDENTIFICADOR_TITULO_BANCO) "
+                  "ELSE IDENTIFICADOR_TITULO_BANCO END, "
+                  "RETORNADO_CARTEIRA_COBRANCA = CASE WHEN :BAIXADO = 0 THEN "
+                  "COALESCE(CAST(:RETORNA AS INTEGER), RETORNADO_CARTEIRA_COBRANCA) "
+                  "ELSE RETORNADO_CARTEIRA_COBRANCA END, "
+                  "USUARIO_RETORNO_CARTEIRA = CASE WHEN :BAIXADO = 0 THEN CAST(:USUARIO AS VARCHAR(30)) "
+                  "ELSE USUARIO_RETORNO_CARTEIRA END, "
+                  "DATA_RETORNO_CARTEIRA = CASE WHEN :BAIXADO = 0 THEN %1 ELSE DATA_RETORNO_CARTEIRA END "
+                  "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")
+                  .arg(c.dialect().currentTimestamp(),
+                       QStringLiteral("(:BAIXADO = 0 AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND "
+                                      "DATA_BAIXA IS NULL AND (NOSSO_NUMERO_BCOCORRESPONDENTE <> "
+                                      "CAST(:NUMERO AS VARCHAR(30)) OR CARTEIRA_RETORNO_BANCO <> "
+                                      "CAST(:CARTEIRA AS NUMERIC)))"))),
           instrucao(
               c, QStringLiteral("INSERT INTO ORBIS_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
                                 "SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_RETORNO, "
@@ -87,12 +92,17 @@ struct LiquidacaoRetorno::Comandos {
                                        "(ID_RELAC_ABATIMENTO_COBRANCA, SEQUENCIAL_INSTRUCAO_RECEBER, "
                                        "ID_RECEBIMENTO_TITULO) VALUES (:ID, :INSTRUCAO, :RECEBIMENTO)")) {}
 
-    Query existe, nossoNumero, correspondente, identificador, carteira, situacao, instrucao, fatura,
-        movimento, recebimento, abatimento;
+    Query existe, titulo, instrucao, fatura, movimento, recebimento, abatimento;
 };
 
 LiquidacaoRetorno::LiquidacaoRetorno(Connection &connection)
-    : c_(connection), q_(std::make_unique<Comandos>(connection)) {
+    : c_(connection), q_(std::make_unique<Comandos>(connection)),
+      chavesInstrucao_(connection, QStringLiteral("ORBIS_FIN.SQ_INSTRUCAO_TITULO")),
+      chavesMovimento_(connection, QStringLiteral("ORBIS_FIN.SQ_MOVIMENTO_BANCARIO")),
+      chavesRecebimento_(connection, QStringLiteral("ORBIS_FIN.SQ_RECEB_TITULO")),
+      chavesFatura_(connection, QStringLiteral("ORBIS_FIN.SQ_RECEBIMENTO_FATURA"), 16),
+      chavesAbatimento_(connection, QStringLiteral("ORBIS_FIN.SQ_RELAC_ABATIMENTO_COBRANCA"), 16) {
+    savepoints_ = c_.dialect().failedStatementAbortsTransaction();
     Query q(c_,
             QStringLiteral("SELECT %1 AS HOJE, %2 AS USUARIO, %3 AS USUARIO_ID")
                 .arg(c_.dialect().currentDate(), c_.dialect().currentUser(), c_.dialect().currentUserId()));
@@ -111,6 +121,7 @@ LiquidacaoRetorno::Titulo LiquidacaoRetorno::LeTitulo(double titulo) {
     q.Open();
     Titulo t;
     if (!q.IsEmpty()) {
+        t.existe = true;
         t.baixado = q.Fields(0).IsNull() ? 0 : 1;
         t.bordero = VarToFloat(q.Fields(1).Value());
         t.retornadoCarteira = VarToFloat(q.Fields(2).Value());
@@ -119,54 +130,52 @@ LiquidacaoRetorno::Titulo LiquidacaoRetorno::LeTitulo(double titulo) {
     return t;
 }
 
+void LiquidacaoRetorno::iniciaLinha() {
+    if (!savepoints_) return;
+    c_.execute(savepointAberto_ ? QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO; SAVEPOINT LINHA_RETORNO")
+                                : QStringLiteral("SAVEPOINT LINHA_RETORNO"));
+    savepointAberto_ = true;
+}
+
+void LiquidacaoRetorno::desfazLinha() {
+    if (savepointAberto_) c_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT LINHA_RETORNO"));
+}
+
+void LiquidacaoRetorno::encerra() {
+    if (savepointAberto_) c_.execute(QStringLiteral("RELEASE SAVEPOINT LINHA_RETORNO"));
+    savepointAberto_ = false;
+}
+
 void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
     Comandos &q = *q_;
     const QVariant titulo = p.SEQUENCIAL_TITULO_RECEBER;
     const auto bind = [&titulo](Query &s) { s.ParamByName(QStringLiteral("TITULO")).setValue(titulo); };
 
     // A line without a title of the database would record instructions and receipts of nobody.
-    q.existe.Close();
-    bind(q.existe);
-    q.existe.Open();
-    const bool tituloExiste = !q.existe.IsEmpty();
-    q.existe.Close();
-    if (!tituloExiste && (p.INSERE_INSTRUCAO == 1 || (p.BAIXADO == 0 && (p.INSERE_RECEBIMENTO == 1 ||
-                                                                         p.INSERE_RECEBIMENTO_FATURA == 1))))
+    if (!p.TITULO_EXISTE &&
+        (p.INSERE_INSTRUCAO == 1 ||
+         (p.BAIXADO == 0 && (p.INSERE_RECEBIMENTO == 1 || p.INSERE_RECEBIMENTO_FATURA == 1))))
         throw Error(QStringLiteral(" Título não encontrado no banco de dados."));
     if (p.INSERE_INSTRUCAO == 1 && VarIsNull(nuloSeZero(p.INSTRUCAO_RETORNADA)))
         throw Error(QStringLiteral(" Ocorrência sem instrução de cobrança cadastrada para o banco."));
 
-    // The bank's own number, while the title has none.
-    if (p.ATUALIZA_NOSSO_NUMERO == 1) {
-        bind(q.nossoNumero);
-        q.nossoNumero.ParamByName(QStringLiteral("NOSSO_NUMERO")).setValue(p.NOSSO_NUMERO);
-        q.nossoNumero.ExecSQL();
+    // The title's numbers and collection flag (a settled title is never written: nothing of it
+    // would change, and the database refuses to).
+    if (p.TITULO_EXISTE && p.BAIXADO == 0) {
+        bind(q.titulo);
+        q.titulo.ParamByName(QStringLiteral("ATUALIZA")).setAsInteger(p.ATUALIZA_NOSSO_NUMERO);
+        q.titulo.ParamByName(QStringLiteral("NOSSO_NUMERO")).setValue(p.NOSSO_NUMERO);
+        q.titulo.ParamByName(QStringLiteral("BAIXADO")).setAsInteger(p.BAIXADO);
+        q.titulo.ParamByName(QStringLiteral("NUMERO")).setValue(p.NOSSO_NUMERO_BCOCORRESPONDENTE);
+        q.titulo.ParamByName(QStringLiteral("CARTEIRA")).setValue(p.CARTEIRA_RETORNO_BANCO);
+        q.titulo.ParamByName(QStringLiteral("IDENTIFICADOR")).setValue(p.IDENTIFICADOR_TITULO_BANCO);
+        q.titulo.ParamByName(QStringLiteral("RETORNA")).setValue(p.RETORNA_TIT_CARTEIRA_COBRANCA);
+        q.titulo.ParamByName(QStringLiteral("USUARIO")).setAsString(usuario_);
+        q.titulo.ExecSQL();
     }
-    // The correspondent's number and wallet, the bank's identifier, the collection flag.
-    if (p.BAIXADO == 0) {
-        bind(q.correspondente);
-        q.correspondente.ParamByName(QStringLiteral("NUMERO")).setValue(p.NOSSO_NUMERO_BCOCORRESPONDENTE);
-        q.correspondente.ParamByName(QStringLiteral("CARTEIRA")).setValue(p.CARTEIRA_RETORNO_BANCO);
-        q.correspondente.ExecSQL();
-        if (!VarIsNull(p.IDENTIFICADOR_TITULO_BANCO)) {
-            bind(q.identificador);
-            q.identificador.ParamByName(QStringLiteral("IDENTIFICADOR"))
-                .setValue(p.IDENTIFICADOR_TITULO_BANCO);
-            q.identificador.ExecSQL();
-        }
-        bind(q.carteira);
-        q.carteira.ParamByName(QStringLiteral("RETORNA")).setValue(p.RETORNA_TIT_CARTEIRA_COBRANCA);
-        q.carteira.ParamByName(QStringLiteral("USUARIO")).setAsString(usuario_);
-        q.carteira.ExecSQL();
-    }
-    // Every line of this return with this title.
-    bind(q.situacao);
-    q.situacao.ParamByName(QStringLiteral("SITUACAO")).setAsString(p.SITUACAO);
-    q.situacao.ParamByName(QStringLiteral("RETORNO")).setAsFloat(p.SEQUENCIAL_RETORNO);
-    q.situacao.ExecSQL();
     // The instruction the bank's occurrence stands for.
     const auto insereInstrucao = [&](const QVariant &codigo, const QString &complemento, const QString &obs) {
-        const double id = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_INSTRUCAO_TITULO"));
+        const double id = chavesInstrucao_.next();
         bind(q.instrucao);
         q.instrucao.ParamByName(QStringLiteral("ID")).setAsFloat(id);
         q.instrucao.ParamByName(QStringLiteral("INSTRUCAO")).setValue(codigo);
@@ -213,11 +222,10 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
     };
     if (p.INSERE_RECEBIMENTO_FATURA == 1) {
         valores(q.fatura);
-        q.fatura.ParamByName(QStringLiteral("ID"))
-            .setAsFloat(c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_RECEBIMENTO_FATURA")));
+        q.fatura.ParamByName(QStringLiteral("ID")).setAsFloat(chavesFatura_.next());
         q.fatura.ExecSQL();
     } else if (p.INSERE_RECEBIMENTO == 1) {
-        const double movimento = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_MOVIMENTO_BANCARIO"));
+        const double movimento = chavesMovimento_.next();
         q.movimento.ParamByName(QStringLiteral("ID")).setAsFloat(movimento);
         q.movimento.ParamByName(QStringLiteral("HISTORICO")).setValue(p.CODIGO_HISTORICO);
         q.movimento.ParamByName(QStringLiteral("VALOR")).setAsFloat(pago);
@@ -229,7 +237,7 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
         q.movimento.ParamByName(QStringLiteral("EMPRESA")).setValue(p.CODIGO_EMPRESA);
         q.movimento.ExecSQL();
 
-        recebimentoTitulo = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_RECEB_TITULO"));
+        recebimentoTitulo = chavesRecebimento_.next();
         valores(q.recebimento);
         q.recebimento.ParamByName(QStringLiteral("ID")).setValue(recebimentoTitulo);
         q.recebimento.ParamByName(QStringLiteral("MOVIMENTO")).setAsFloat(movimento);
@@ -239,8 +247,7 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
     if (p.INSERE_INSTRUCAO_ABATIMENTO == 1 && desconto > 0) {
         const double instrucao =
             insereInstrucao(p.INSTRUCAO_ABATIMENTO_COBRANCA, FloatToStr(desconto).left(100), QString());
-        q.abatimento.ParamByName(QStringLiteral("ID"))
-            .setAsFloat(c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_RELAC_ABATIMENTO_COBRANCA")));
+        q.abatimento.ParamByName(QStringLiteral("ID")).setAsFloat(chavesAbatimento_.next());
         q.abatimento.ParamByName(QStringLiteral("INSTRUCAO")).setAsFloat(instrucao);
         q.abatimento.ParamByName(QStringLiteral("RECEBIMENTO")).setValue(recebimentoTitulo);
         q.abatimento.ExecSQL();

@@ -20,6 +20,7 @@ struct ParametrosLiquidacao {
     QVariant NOSSO_NUMERO;
     double SEQUENCIAL_TITULO_RECEBER = 0;
     int BAIXADO = 0; // 1: the title was already settled before this line
+    bool TITULO_EXISTE = false;
     QVariant NOSSO_NUMERO_BCOCORRESPONDENTE;
     QVariant CARTEIRA_RETORNO_BANCO;
     QVariant IDENTIFICADOR_TITULO_BANCO;
@@ -63,6 +64,7 @@ public:
     // counts: settled (the title exists and has a settlement date), its borderô (0: none) and
     // whether it went back to the collection wallet (RETORNADO_CARTEIRA_COBRANCA, Null read as 0).
     struct Titulo {
+        bool existe = false;
         int baixado = 0;
         double bordero = 0;
         double retornadoCarteira = 0;
@@ -70,10 +72,22 @@ public:
     Titulo LeTitulo(double titulo);
     void executa(ParametrosLiquidacao &p);
 
+    // Where the database spoils a transaction on a failed statement, each line runs under a
+    // savepoint so a failing line is undone alone and the lines after it can still be checked
+    // (the savepoint of one line is released together with the next one's start). Elsewhere a
+    // failed statement undoes only itself, and a run with a failing line is rolled back whole.
+    void iniciaLinha();
+    void desfazLinha();
+    void encerra();
+
 private:
     struct Comandos;
     platform::Connection &c_;
     std::unique_ptr<Comandos> q_;
+    platform::KeyBlock chavesInstrucao_, chavesMovimento_, chavesRecebimento_, chavesFatura_,
+        chavesAbatimento_;
+    bool savepoints_ = false;
+    bool savepointAberto_ = false;
     QDate hoje_;
     QString usuario_;
     QVariant usuarioId_;

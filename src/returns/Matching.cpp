@@ -9,6 +9,7 @@
 #include "platform/Values.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -103,6 +104,8 @@ struct Account {
     double key = 0;
     QVariant credito;
     double caucionada = 0;
+    // What a completed line shows of it.
+    QVariant numero, digito, agencia, digitoAgencia;
 };
 
 // Indexes of the bank's active accounts: canonical value -> position in `rows` (key order), so
@@ -216,6 +219,11 @@ struct Matching::Cache {
     erp::Routines routines;
     Query tituloPorChave;
     std::unique_ptr<Query> dadosTitulo;
+    // Titles read at once for a whole file, by key (a key read and not found maps to nothing).
+    QHash<double, platform::DataSet::Row> titulosLidos;
+    QSet<double> chavesLidas;
+    QHash<QString, double> liquida; // settling flag by bank and occurrence
+    platform::DataSet::Row ultimoTitulo;
 
     QHash<double, BankTitles> titles;     // by bank
     QHash<double, BankAccounts> accounts; // by bank
@@ -297,7 +305,8 @@ void loadAccounts(platform::Connection &c, QHash<double, Account> &byKey,
     Query q(c,
             QStringLiteral("SELECT c.SEQUENCIAL_CONTA_CORRENTE, c.SEQ_CONTA_CREDITO, c.COBRANCA_CAUCIONADA, "
                            "a.CODIGO_BANCO, c.ATIVA, c.NUMERO_CONTA, c.DIGITO, c.CODIGO_EMPRESA_BANCO, "
-                           "c.IDENTIFICACAO_EMPRESA_COBRANCA, c.CODIGO_CEDENTE "
+                           "c.IDENTIFICACAO_EMPRESA_COBRANCA, c.CODIGO_CEDENTE, a.CODIGO_AGENCIA, "
+                           "a.DIGITO AS DIGITO_AGENCIA "
                            "FROM ORBIS_FIN.CONTA_CORRENTE c "
                            "LEFT JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = c.SEQUENCIAL_AGENCIA "
                            "ORDER BY c.SEQUENCIAL_CONTA_CORRENTE"));
@@ -307,6 +316,10 @@ void loadAccounts(platform::Connection &c, QHash<double, Account> &byKey,
         a.key = keyOf(q.valueAt(i, 0));
         a.credito = q.valueAt(i, 1);
         a.caucionada = keyOf(q.valueAt(i, 2));
+        a.numero = q.valueAt(i, 5);
+        a.digito = q.valueAt(i, 6);
+        a.agencia = q.valueAt(i, 10);
+        a.digitoAgencia = q.valueAt(i, 11);
         if (!byKey.contains(a.key)) byKey.insert(a.key, a);
         if (platform::VarIsNull(q.valueAt(i, 3)) || platform::VarToStr(q.valueAt(i, 4)) != u"S") continue;
 
@@ -338,7 +351,9 @@ double Matching::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo
     double found = 0;
 
     // 1. The key the file carries, whatever its bank.
-    if (chaveTitulo > 0) {
+    if (chaveTitulo > 0 && cache.chavesLidas.contains(chaveTitulo)) {
+        if (cache.titulosLidos.contains(chaveTitulo)) found = chaveTitulo;
+    } else if (chaveTitulo > 0) {
         Query &q = cache.tituloPorChave;
         q.ParamByName(QStringLiteral("TITULO")).setAsFloat(chaveTitulo);
         q.Open();
@@ -446,6 +461,118 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
 
 // ================================================================ completing a line
 
+namespace {
+
+// What completing a line reads of its title, in this order.
+enum TituloColuna {
+    TITULO,
+    CODIGO_EMPRESA,
+    CODIGO_EMPRESA_LOCAL,
+    NUMERO_TITULO,
+    NUMERO_TITULO_BANCO,
+    VALOR, // open value
+    DATA_BAIXA,
+    DATA_DESCONTO,
+    DESCONTO,
+    DATA_VENCIMENTO,
+    QTD_RECEBIMENTO,
+    CODIGO_ESPECIE_MOVIMENTO,
+    CODIGO_HISTORICO,
+    CODIGO_TIPO_BAIXA,
+    CONTA_ACRESCIMO1,
+    TIPO_DESCONTO_COBRANCA,
+    INSTRUCAO_ABATIMENTO_COBRANCA,
+    CONTA_DESCONTO1,
+    CARTEIRA_ESP_COBRANCA,
+};
+
+// The title with its company's parameters, for the titles `onde` selects.
+QString sqlDadosTitulo(const QString &onde) {
+    return QStringLiteral(
+               "SELECT t.SEQUENCIAL_TITULO_RECEBER AS TITULO, t.CODIGO_EMPRESA, t.CODIGO_EMPRESA_LOCAL, "
+               "t.NUMERO_TITULO, t.NUMERO_TITULO_BANCO, COALESCE(t.VALOR, 0) - %1 AS VALOR, t.DATA_BAIXA, "
+               "t.DATA_DESCONTO, t.DESCONTO, t.DATA_VENCIMENTO, "
+               "(SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO r "
+               "WHERE r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) + "
+               "(SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_FATURA f "
+               "WHERE f.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) AS QTD_RECEBIMENTO, "
+               "h.CODIGO_ESPECIE_MOVIMENTO, p.CODIGO_HISTORICO, p.CODIGO_TIPO_BAIXA, "
+               "p.REC_ACRESCIMO1 AS CONTA_ACRESCIMO1, p.TIPO_DESCONTO_COBRANCA, "
+               "p.INSTRUCAO_ABATIMENTO_COBRANCA, p.REC_DESCONTO1 AS CONTA_DESCONTO1, "
+               "e.CODIGO_CARTEIRA AS CARTEIRA_ESP_COBRANCA "
+               "FROM ORBIS_FIN.TITULO_RECEBER t "
+               "LEFT JOIN ORBIS_FIN.PARAMETROS p ON p.CODIGO_EMPRESA = t.CODIGO_EMPRESA_LOCAL "
+               "LEFT JOIN ORBIS_FIN.HISTORICO_BANCARIO h ON h.CODIGO_HISTORICO_BANCARIO = p.CODIGO_HISTORICO "
+               "LEFT JOIN ORBIS_FIN.ESPECIE_COBRANCA e ON e.ID_ESPECIE_COBRANCA = t.ID_ESPECIE_COBRANCA "
+               "WHERE %2")
+        .arg(erp::coveredByReceiptsSql(QStringLiteral("t.SEQUENCIAL_TITULO_RECEBER"),
+                                       QStringLiteral("ORBIS_FIN.")),
+             onde);
+}
+
+} // namespace
+
+const platform::DataSet::Row *Matching::dadosDoTitulo(double titulo) {
+    Cache &cache = *cache_;
+    if (cache.chavesLidas.contains(titulo)) {
+        const auto it = cache.titulosLidos.constFind(titulo);
+        return it == cache.titulosLidos.constEnd() ? nullptr : &*it;
+    }
+    // Not read with the file: read now, fresh.
+    if (!cache.dadosTitulo)
+        cache.dadosTitulo = std::make_unique<Query>(
+            c_, sqlDadosTitulo(QStringLiteral("t.SEQUENCIAL_TITULO_RECEBER = :TITULO")));
+    Query &q = *cache.dadosTitulo;
+    q.ParamByName(QStringLiteral("TITULO")).setAsFloat(titulo);
+    q.Close();
+    q.Open();
+    if (q.IsEmpty()) return nullptr;
+    cache.ultimoTitulo = q.rowAt(0);
+    q.Close();
+    return &cache.ultimoTitulo;
+}
+
+QVariant Matching::DataBaixaTitulo(double titulo) const {
+    if (!cache_) return QVariant();
+    const auto it = cache_->titulosLidos.constFind(titulo);
+    return it == cache_->titulosLidos.constEnd() ? QVariant() : (*it)[DATA_BAIXA];
+}
+
+void Matching::LeTitulos(const QVector<double> &chaves) {
+    if (!cache_) cache_ = std::make_unique<Cache>(c_);
+    Cache &cache = *cache_;
+    QVector<double> novas;
+    for (double chave : chaves)
+        if (chave > 0 && !cache.chavesLidas.contains(chave)) {
+            cache.chavesLidas.insert(chave);
+            novas << chave;
+        }
+    if (novas.isEmpty()) return;
+    // The keys travel through the key list, inside the caller's transaction, and leave with it.
+    constexpr int kChaveLista = 7;
+    Query limpa(c_, QStringLiteral("DELETE FROM ORBIS.CLAUSULA_IN WHERE CHAVE = :CHAVE"));
+    limpa.ParamByName(QStringLiteral("CHAVE")).setAsInteger(kChaveLista);
+    limpa.ExecSQL();
+    Query insere(c_,
+                 QStringLiteral("INSERT INTO ORBIS.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)"));
+    insere.ParamByName(QStringLiteral("CHAVE")).setAsInteger(kChaveLista);
+    platform::Param &numero = insere.ParamByName(QStringLiteral("NUMERO"));
+    for (double chave : std::as_const(novas)) {
+        numero.setAsFloat(chave);
+        insere.ExecSQL();
+    }
+    Query q(
+        c_,
+        sqlDadosTitulo(QStringLiteral(
+            "t.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM ORBIS.CLAUSULA_IN WHERE CHAVE = :CHAVE)")));
+    q.ParamByName(QStringLiteral("CHAVE")).setAsInteger(kChaveLista);
+    q.Open();
+    for (int i = 0; i < q.RecordCount(); ++i)
+        cache.titulosLidos.insert(keyOf(q.valueAt(i, TITULO)), q.rowAt(i));
+    q.Close();
+    limpa.ExecSQL();
+}
+
 bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, double ContaCorrente,
                                 double ContaCorrenteOriginal, double TituloReceber, bool SetarDadosOcorrencia,
                                 bool SetarDadosParametros, bool SetarValorRecebimento, bool SetarDadosConta,
@@ -469,47 +596,20 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     };
 
     // 1. The title, its account and its company's parameters; without the title, the account alone.
-    if (!cache.dadosTitulo) {
-        const QString covered = erp::coveredByReceiptsSql(QStringLiteral("t.SEQUENCIAL_TITULO_RECEBER"),
-                                                          QStringLiteral("ORBIS_FIN."));
-        cache.dadosTitulo = std::make_unique<Query>(
-            c_,
-            QStringLiteral(
-                "SELECT t.SEQUENCIAL_TITULO_RECEBER AS TITULO, t.CODIGO_EMPRESA, t.CODIGO_EMPRESA_LOCAL, "
-                "t.NUMERO_TITULO, t.NUMERO_TITULO_BANCO, COALESCE(t.VALOR, 0) - %1 AS VALOR, t.DATA_BAIXA, "
-                "t.DATA_DESCONTO, t.DESCONTO, t.DATA_VENCIMENTO, "
-                "(SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO r "
-                "WHERE r.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) + "
-                "(SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_FATURA f "
-                "WHERE f.SEQUENCIAL_TITULO_RECEBER = t.SEQUENCIAL_TITULO_RECEBER) AS QTD_RECEBIMENTO, "
-                "c.SEQUENCIAL_CONTA_CORRENTE AS CONTA, c.NUMERO_CONTA, c.DIGITO AS DIGITO_CONTA, "
-                "a.CODIGO_AGENCIA, a.DIGITO AS DIGITO_AGENCIA, h.CODIGO_ESPECIE_MOVIMENTO, "
-                "p.CODIGO_HISTORICO, p.CODIGO_TIPO_BAIXA, p.REC_ACRESCIMO1 AS CONTA_ACRESCIMO1, "
-                "p.TIPO_DESCONTO_COBRANCA, p.INSTRUCAO_ABATIMENTO_COBRANCA, p.REC_DESCONTO1 AS "
-                "CONTA_DESCONTO1, "
-                "e.CODIGO_CARTEIRA AS CARTEIRA_ESP_COBRANCA "
-                "FROM (SELECT 1 AS UM) um "
-                "LEFT JOIN ORBIS_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = :TITULO "
-                "LEFT JOIN ORBIS_FIN.CONTA_CORRENTE c ON c.SEQUENCIAL_CONTA_CORRENTE = :CONTA "
-                "LEFT JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = c.SEQUENCIAL_AGENCIA "
-                "LEFT JOIN ORBIS_FIN.PARAMETROS p ON p.CODIGO_EMPRESA = t.CODIGO_EMPRESA_LOCAL "
-                "LEFT JOIN ORBIS_FIN.HISTORICO_BANCARIO h ON h.CODIGO_HISTORICO_BANCARIO = "
-                "p.CODIGO_HISTORICO "
-                "LEFT JOIN ORBIS_FIN.ESPECIE_COBRANCA e ON e.ID_ESPECIE_COBRANCA = t.ID_ESPECIE_COBRANCA")
-                .arg(covered));
+    const platform::DataSet::Row *dados = dadosDoTitulo(TituloReceber);
+    if (!cache.accountsByKey) {
+        cache.accountsByKey.emplace();
+        loadAccounts(c_, *cache.accountsByKey, cache.accounts);
     }
-    Query &q = *cache.dadosTitulo;
-    q.ParamByName(QStringLiteral("TITULO")).setAsFloat(TituloReceber);
-    q.ParamByName(QStringLiteral("CONTA")).setAsFloat(ContaCorrente);
-    q.Open();
-    auto col = [&](const char *name) { return q.FieldByName(QString::fromLatin1(name)).Value(); };
-    const QVariant titulo = col("TITULO");
-    const QVariant conta = col("CONTA");
-    const bool row = !platform::VarIsNull(titulo) || !platform::VarIsNull(conta);
+    const auto contaIt = cache.accountsByKey->constFind(ContaCorrente);
+    const Account *contaDados = contaIt == cache.accountsByKey->constEnd() ? nullptr : &*contaIt;
+    auto col = [&](TituloColuna c) { return dados ? (*dados)[c] : QVariant(); };
+    const QVariant titulo = col(TITULO);
+    const bool row = dados || contaDados;
 
     // 2. Found, and the result.
     const bool found = !platform::VarIsNull(titulo);
-    const bool result = found && !platform::VarIsNull(conta);
+    const bool result = found && contaDados;
 
     // 3. Overdue against the operation date, else the occurrence date, else the credit date. An empty
     // date counts as day zero, as the ERP reads it.
@@ -519,7 +619,7 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     };
     double referencia = field("DATA_OPERACAO").IsNull() ? dateOf("DATA_MOVIMENTO") : dateOf("DATA_OPERACAO");
     if (referencia <= 0) referencia = dateOf("DATA_CREDITO");
-    const QVariant vencimento = col("DATA_VENCIMENTO");
+    const QVariant vencimento = col(DATA_VENCIMENTO);
     const double vencimentoNum = platform::VarIsNull(vencimento)
                                      ? 0.0
                                      : platform::DateTimeToDouble(platform::VarToDateTime(vencimento));
@@ -528,7 +628,7 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
         field("DATA_VENCIMENTO").Clear();
     else
         field("DATA_VENCIMENTO").setAsDateTime(platform::VarToDateTime(vencimento));
-    setNumber("CARTEIRA_TITULO", col("CARTEIRA_ESP_COBRANCA"));
+    setNumber("CARTEIRA_TITULO", col(CARTEIRA_ESP_COBRANCA));
 
     // 4. The description of the instruction the occurrence stands for.
     const platform::Field &ocorrencia = field("CODIGO_OCORRENCIA");
@@ -549,7 +649,6 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     const QString chaveConta = platform::FloatToStr(ContaCorrente);
     // 5. Neither title nor account.
     if (!row) {
-        q.Close();
         field("OBS_IMPORTACAO")
             .setAsString(QStringLiteral("Chave Tít(%1) Chave Conta Corrente(%2) não encontrados!")
                              .arg(chaveTit, chaveConta));
@@ -557,7 +656,6 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     }
     // 6. An occurrence the bank's instruction grid does not know.
     if (instrucao == 0) {
-        q.Close();
         field("OBS_IMPORTACAO")
             .setAsString(
                 QStringLiteral("Chave Tít(%1) - Código Instrução (%2) Não Cadastrado para esse Banco. "
@@ -576,10 +674,9 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
                 .setAsString(QStringLiteral("Chave Conta Corrente(%1) não encontrados!").arg(chaveConta));
     }
     // 8. Discounts go out as a rebate instruction, and none is configured.
-    const QVariant abatimento = col("INSTRUCAO_ABATIMENTO_COBRANCA");
-    if (platform::VarToStr(col("TIPO_DESCONTO_COBRANCA")).trimmed() == u"I" &&
+    const QVariant abatimento = col(INSTRUCAO_ABATIMENTO_COBRANCA);
+    if (platform::VarToStr(col(TIPO_DESCONTO_COBRANCA)).trimmed() == u"I" &&
         (platform::VarIsNull(abatimento) || platform::VarToFloat(abatimento) <= 0)) {
-        q.Close();
         platform::dialogs().messageBox(
             QStringLiteral(
                 "Nos parametros financeiros foi informado que quando houver desconto terá que gerar "
@@ -590,8 +687,8 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     }
     // 9. The company's settlement settings; history and settlement type of the account's wallet win.
     if (SetarDadosParametros) {
-        QVariant historico = col("CODIGO_HISTORICO");
-        QVariant tipoBaixa = col("CODIGO_TIPO_BAIXA");
+        QVariant historico = col(CODIGO_HISTORICO);
+        QVariant tipoBaixa = col(CODIGO_TIPO_BAIXA);
         if (found && ContaCorrenteOriginal > 0) {
             const QVariant carteiraLinha = field("CARTEIRA_BANCO").Value();
             const QString carteira = numberText(carteiraLinha);
@@ -604,24 +701,24 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
                 historico = it->CODIGO_HISTORICO_BANCARIO;
             if (!platform::VarIsNull(it->CODIGO_TIPO_BAIXA)) tipoBaixa = it->CODIGO_TIPO_BAIXA;
         }
-        setNumber("CODIGO_EMPRESA", col("CODIGO_EMPRESA"));
-        setNumber("CONTA_ACRESCIMO1", col("CONTA_ACRESCIMO1"));
-        setNumber("CONTA_DESCONTO1", col("CONTA_DESCONTO1"));
+        setNumber("CODIGO_EMPRESA", col(CODIGO_EMPRESA));
+        setNumber("CONTA_ACRESCIMO1", col(CONTA_ACRESCIMO1));
+        setNumber("CONTA_DESCONTO1", col(CONTA_DESCONTO1));
         setNumber("CODIGO_TIPO_BAIXA", tipoBaixa);
         setNumber("CODIGO_HISTORICO", historico);
-        setText("CODIGO_ESPECIE_MOVIMENTO", col("CODIGO_ESPECIE_MOVIMENTO"));
-        setText("NUMERO_TITULO", col("NUMERO_TITULO"));
-        const QString nosso = platform::VarToStr(col("NUMERO_TITULO_BANCO"));
+        setText("CODIGO_ESPECIE_MOVIMENTO", col(CODIGO_ESPECIE_MOVIMENTO));
+        setText("NUMERO_TITULO", col(NUMERO_TITULO));
+        const QString nosso = platform::VarToStr(col(NUMERO_TITULO_BANCO));
         // The ERP stores "." (or nothing) until the bank tells the title's number.
         field("ATUALIZA_NOSSO_NUMERO").setAsInteger(found && (nosso.isEmpty() || nosso == u".") ? 1 : 0);
     }
     // 10. How the payment splits into settled value, discount and surcharge.
     if (SetarValorRecebimento && found) {
-        const double aberto = std::max(0.0, platform::RoundCents(platform::VarToFloat(col("VALOR"))));
+        const double aberto = std::max(0.0, platform::RoundCents(platform::VarToFloat(col(VALOR))));
         const double pago =
             platform::RoundCents(field("VALOR_PAGO").IsNull() ? 0 : field("VALOR_PAGO").AsFloat());
-        const QVariant dataDesconto = col("DATA_DESCONTO");
-        const double percentual = platform::VarToFloat(col("DESCONTO"));
+        const QVariant dataDesconto = col(DATA_DESCONTO);
+        const double percentual = platform::VarToFloat(col(DESCONTO));
         const platform::Field &movimento = field("DATA_MOVIMENTO");
         const bool noPrazoDoDesconto =
             !movimento.IsNull() && !platform::VarIsNull(dataDesconto) &&
@@ -630,7 +727,7 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
         if (pago > aberto) {
             bruto = aberto;
             acrescimo = platform::RoundCents(pago - aberto);
-        } else if (noPrazoDoDesconto && percentual > 0 && platform::VarToInt(col("QTD_RECEBIMENTO")) == 0) {
+        } else if (noPrazoDoDesconto && percentual > 0 && platform::VarToInt(col(QTD_RECEBIMENTO)) == 0) {
             desconto = platform::RoundCents(aberto * percentual / 100.0);
             bruto = platform::RoundCents(pago + desconto);
         } else if (pago < aberto && pago != 0) {
@@ -645,18 +742,17 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     }
     // 11. The account and branch shown on the line.
     if (SetarDadosConta) {
-        setText("NUMERO_CONTA_CORRENTE", col("NUMERO_CONTA"));
-        setText("DIGITO_CONTA_CORRENTE", col("DIGITO_CONTA"));
+        setText("NUMERO_CONTA_CORRENTE", contaDados ? contaDados->numero : QVariant());
+        setText("DIGITO_CONTA_CORRENTE", contaDados ? contaDados->digito : QVariant());
     }
     if (SetarDadosAgencia) {
-        const QVariant agencia = col("CODIGO_AGENCIA");
+        const QVariant agencia = contaDados ? contaDados->agencia : QVariant();
         if (platform::VarIsNull(agencia))
             field("NUMERO_AGENCIA").Clear();
         else
             field("NUMERO_AGENCIA").setAsString(integralText(agencia));
-        setText("DIGITO_AGENCIA", col("DIGITO_AGENCIA"));
+        setText("DIGITO_AGENCIA", contaDados ? contaDados->digitoAgencia : QVariant());
     }
-    q.Close();
     return result;
 }
 

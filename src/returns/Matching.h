@@ -12,6 +12,7 @@
 #include "platform/DataSet.h"
 
 #include <QString>
+#include <QVector>
 #include <memory>
 
 namespace returns {
@@ -23,6 +24,12 @@ public:
 
     // Forgets what was built for the banks (titles may have changed: a new import starts here).
     void reset();
+    // Reads at once, for a whole file, the titles with these keys and what completing their lines
+    // needs of them; later lookups and completions of these keys use what was read. Runs inside
+    // the caller's transaction (the keys travel through the key list).
+    void LeTitulos(const QVector<double> &chaves);
+    // The settlement date of a title read with the file (Null when it is open or was not read).
+    QVariant DataBaixaTitulo(double titulo) const;
 
     double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
                                     double SeqConta);
@@ -45,6 +52,8 @@ public:
 
 private:
     struct Cache;
+    // The title's row for the completion (read with the file, or now); nullptr when none.
+    const platform::DataSet::Row *dadosDoTitulo(double titulo);
     platform::Connection &c_;
     std::unique_ptr<Cache> cache_;
 };

@@ -4,6 +4,8 @@
 #include "importers/Importers.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
+#include "returns/ContaRetorno.h"
+#include "returns/LinhasRetorno.h"
 #include "returns/U_ArquivoRetorno.h"
 
 #include <QDir>
@@ -30,9 +32,6 @@ const QString SEQUENCIAL_RETORNO = QStringLiteral("SEQUENCIAL_RETORNO"),
               CODIGO_EMPRESA = QStringLiteral("CODIGO_EMPRESA"),
               SEQUENCIAL_TITULO_RECEBER = QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
               LINHA = QStringLiteral("LINHA");
-
-const QString kMsgNaoImportou = QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
-const QString kMsgConcluido = QStringLiteral("Processo de Importação de títulos do Arquivo concluído!");
 
 // Active accounts of the bank for the company or its branches; number and key narrow them when
 // given. QTDE counts the accounts the number alone matches.
@@ -75,15 +74,12 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
       qryContaCorrente(connection), qryRetorno(connection),
       dspRetorno(qryRetorno, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO")), qryLog(connection),
       dspLog(qryLog, QStringLiteral("ORBIS_FIN.LOG_RETORNO")), qryErros(connection),
-      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), qryParametros(connection),
-      qryLogItem(connection), dspLogItem(qryLogItem, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ITEM")),
-      matching(connection), c_(connection) {
+      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), matching(connection),
+      importacao(connection), processamento(connection), c_(connection) {
     setCaption(QStringLiteral("Importação do Arquivo Retorno"));
-    rgLayout.setParent(this);
     rgLayout.setCaption(QStringLiteral("Layout do Arquivo"));
     rgLayout.Items = {QStringLiteral("CNAB240 Febraban"), QStringLiteral("CNAB 400"),
                       QStringLiteral("CNAB 444"), QStringLiteral("CNAB240 Autbank")};
-    ProgressaoImportacao.setParent(this);
     ProgressaoImportacao.setVisible(false);
     lblContaCorrente.setCaption(QStringLiteral("Conta Corrente"));
     B_ImportarArquivo.setCaption(QStringLiteral("Importar Arquivo"));
@@ -98,6 +94,13 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     edtPesquisaTitulo.setVisible(false);
     edtPesquisaContaLinha.setVisible(false);
 
+    const auto progresso = [this](const Progresso &p) {
+        ProgressaoImportacao.setMax(p.total);
+        ProgressaoImportacao.setPosition(p.feitos);
+        dialogs().processMessages();
+    };
+    importacao.setProgresso(progresso);
+    processamento.setProgresso(progresso);
     B_ImportarArquivo.OnClick = [this] { B_ImportarArquivoClick(); };
     B_ProcessarRetorno.OnClick = [this] { B_ProcessarRetornoClick(); };
     B_Excluir.OnClick = [this] { B_ExcluirClick(); };
@@ -143,24 +146,9 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
                        "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
     qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(0);
 
-    qryRetorno.setSQL(QStringLiteral(
-        "SELECT a.*, cc.NOME, CASE a.SITUACAO WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado' ELSE '' END AS "
-        "DESC_SITUACAO, cc.LAYOUT_REMESSA, cc.LAYOUT_RETORNO, t.DATA_BAIXA AS DATA_BAIXA_TITULO "
-        "FROM ORBIS_FIN.ARQUIVO_RETORNO a "
-        "LEFT JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_CONTA_CORRENTE = a.SEQUENCIAL_CONTA_CORRENTE "
-        "LEFT JOIN ORBIS_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = a.SEQUENCIAL_TITULO_RECEBER "
-        "WHERE a.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO ORDER BY a.LINHA, a.ID_ARQUIVO_RETORNO"));
-    dspRetorno.keyFields = {QStringLiteral("ID_ARQUIVO_RETORNO")};
+    qryRetorno.setSQL(sqlLinhasRetorno());
     cdsRetorno.Name = QStringLiteral("cdsRetorno");
-    cdsRetorno.setProvider(&dspRetorno);
-    cdsRetorno.AfterOpen = [](DataSet &ds) {
-        SetFlagKey(ds, {QStringLiteral("ID_ARQUIVO_RETORNO")});
-        // Processing alone sets these; the joined ones are not columns of the line table.
-        for (const char *f : {"NOME", "DESC_SITUACAO", "SITUACAO", "REJEITADO", "LAYOUT_REMESSA",
-                              "LAYOUT_RETORNO", "DATA_BAIXA_TITULO"})
-            if (Field *field = ds.FindField(QString::fromLatin1(f))) field->ProviderFlags = 0;
-    };
-    cdsRetorno.AfterInsert = [this](DataSet &) { cdsRetornoAfterInsert(); };
+    configuraLinhas(cdsRetorno, dspRetorno);
     cdsRetorno.BeforePost = [this](DataSet &) { cdsRetornoBeforePost(); };
     cdsRetorno.AfterPost = [this](DataSet &) { cdsRetornoAfterPost(); };
     cdsRetorno.AfterDelete = [this](DataSet &) { cdsRetornoAfterDelete(); };
@@ -207,16 +195,6 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     dspErros.keyFields = {QStringLiteral("ID_LOG_RETORNO_ERRO")};
     cdsErros.Name = QStringLiteral("cdsErros");
     cdsErros.setProvider(&dspErros);
-
-    qryParametros.setSQL(QStringLiteral("SELECT INSTRUCAO_ABATIMENTO_COBRANCA, TIPO_ACRESCIMO_COBRANCA, "
-                                        "TIPO_DESCONTO_COBRANCA FROM ORBIS_FIN.PARAMETROS "
-                                        "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-    qryLogItem.setSQL(QStringLiteral("SELECT * FROM ORBIS_FIN.LOG_RETORNO_ITEM WHERE ID_LOG_RETORNO = "
-                                     ":ID_LOG_RETORNO ORDER BY ID_LOG_RETORNO_ITEM"));
-    dspLogItem.keyFields = {QStringLiteral("ID_LOG_RETORNO_ITEM")};
-    cdsLogItem.Name = QStringLiteral("cdsLogItem");
-    cdsLogItem.setProvider(&dspLogItem);
-    cdsLogItem.AfterOpen = [](DataSet &ds) { SetFlagKey(ds, {QStringLiteral("ID_LOG_RETORNO_ITEM")}); };
 
     // The account lookup: active accounts of the bank for the company or its branches.
     ui::TKestrela &conta = sgPesquisaConta.KestrelaOptions();
@@ -278,7 +256,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
 }
 
 TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() {
-    for (ClientDataSet *ds : {&cdsRetorno, &cdsLog, &cdsErros, &cdsLogItem}) {
+    for (ClientDataSet *ds : {&cdsRetorno, &cdsLog, &cdsErros}) {
         ds->AfterOpen = nullptr;
         ds->AfterPost = nullptr;
         ds->AfterDelete = nullptr;
@@ -434,17 +412,11 @@ void TF_ArquivoRetornoDetalhe::atualizaBotoes() {
 // ------------------------------------------------------------------------------ the account
 
 double TF_ArquivoRetornoDetalhe::resolveChaveConta(const QString &numero, int &quantas) {
-    Query q(c_, QStringLiteral(
-                    "SELECT cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE cc "
-                    "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
-                    "WHERE cc.NUMERO_CONTA = :NUMERO AND (:EMPRESA = 0 OR cc.CODIGO_EMPRESA = :EMPRESA) "
-                    "AND (:BANCO = 0 OR a.CODIGO_BANCO = :BANCO)"));
-    q.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
-    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresaSelecionada());
-    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
-    q.Open();
-    quantas = q.RecordCount();
-    return q.IsEmpty() ? 0 : q.Fields(0).AsFloat();
+    const ContaRetorno conta = contaDoRetorno(c_, codigo_banco, empresaSelecionada(), numero);
+    quantas = conta.situacao == ContaRetorno::Situacao::Inexistente ? 0
+              : conta.situacao == ContaRetorno::Situacao::Repetida  ? 2
+                                                                    : 1;
+    return conta.chave;
 }
 
 void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
@@ -452,31 +424,31 @@ void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
     const QString numero = h.FieldByName(NUMERO_CONTA).AsString().trimmed();
     if (numero.isEmpty() || StrToFloatDef(numero, -1) == 0) return;
 
-    int quantas = 0;
-    const double chave = resolveChaveConta(numero, quantas);
-    if (quantas == 0) {
-        dialogs().messageBox(QStringLiteral("Não existe uma conta com esse número, por favor, verifique!"),
-                             QStringLiteral("Atenção"), MsgIcon::Error, mbOK);
+    const ContaRetorno conta = contaDoRetorno(c_, codigo_banco, empresaSelecionada(), numero);
+    using Situacao = ContaRetorno::Situacao;
+    switch (conta.situacao) {
+    case Situacao::Inexistente:
+        dialogs().messageBox(mensagemConta(conta.situacao), QStringLiteral("Atenção"), MsgIcon::Error, mbOK);
         return;
-    }
-    if (quantas > 1) {
-        dialogs().messageBox(
-            QStringLiteral("Existe mais de uma conta com esse número, por favor, use a pesquisa."),
-            QStringLiteral("Atenção"), MsgIcon::Warning, mbOK);
+    case Situacao::Repetida:
+        dialogs().messageBox(mensagemConta(conta.situacao), QStringLiteral("Atenção"), MsgIcon::Warning,
+                             mbOK);
         return;
+    default:
+        break;
     }
-
+    // The account the import reads with (its agency and digits for the outside component).
     qryContaCorrente.Close();
     qryContaCorrente.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco);
     qryContaCorrente.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresaSelecionada());
     qryContaCorrente.ParamByName(QStringLiteral("QUALQUER_NUMERO")).setAsInteger(0);
     qryContaCorrente.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
-    qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(chave);
+    qryContaCorrente.ParamByName(QStringLiteral("CHAVE")).setAsFloat(conta.chave);
     qryContaCorrente.Open();
     contaAberta_ = true;
     if (h.State() == DataSetState::Browse) h.Edit();
-    if (qryContaCorrente.IsEmpty()) {
-        ExibeMensagem(QStringLiteral("Conta Corrente não encontrada! "), TtipoMensagem::erro);
+    if (conta.situacao == Situacao::NaoEncontrada) {
+        ExibeMensagem(mensagemConta(conta.situacao), TtipoMensagem::erro);
         h.FieldByName(NUMERO_CONTA).Clear();
         h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).Clear();
         DBEContaCorrente.LoadFromField();
@@ -485,26 +457,23 @@ void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
         utiliza_cobrebemx = 0;
         return;
     }
-    SetSequencialContaCorrente(qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat());
-    lblNomeConta.setCaption(qryContaCorrente.FieldByName(QStringLiteral("NOME")).AsString());
-    if (qryContaCorrente.FieldByName(QStringLiteral("QTDE")).AsFloat() > 1) {
+    SetSequencialContaCorrente(conta.chave);
+    lblNomeConta.setCaption(conta.nome);
+    if (conta.situacao == Situacao::Varias) {
         h.FieldByName(NUMERO_CONTA).Clear();
         DBEContaCorrente.LoadFromField();
         DBEContaCorrente.SetFocus();
-        ExibeMensagem(QStringLiteral("Existem várias contas correntes com o número informado.\r"
-                                     "Informe a conta corrente desejada clicando no botão de Pesquisa!"),
-                      TtipoMensagem::alerta);
+        ExibeMensagem(mensagemConta(conta.situacao), TtipoMensagem::alerta);
         return;
     }
-    rgLayout.setItemIndex(int(qryContaCorrente.FieldByName(QStringLiteral("LAYOUT_RETORNO")).AsInteger()));
+    rgLayout.setItemIndex(conta.layoutRetorno);
     rgLayout.setEnabled(false);
     if (FSequencialContaCorrente != 0) {
         h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).setAsFloat(FSequencialContaCorrente);
         gravaCabecalho();
     }
-    utiliza_cobrebemx =
-        qryContaCorrente.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1 ? 1 : 0;
-    escolhePainel(qryContaCorrente.FieldByName(QStringLiteral("TIPO_REMESSA")).AsString().trimmed());
+    utiliza_cobrebemx = conta.componente ? 1 : 0;
+    escolhePainel(conta.tipoRemessa);
 }
 
 QString TF_ArquivoRetornoDetalhe::tipoRemessaDaConta() {
@@ -583,12 +552,8 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
                 : 0;
     }
 
-    excluiLinhas();
-    matching.reset();
-    if (utiliza_cobrebemx == 1)
-        importaComponente();
-    else if (!chamaImportador())
-        return;
+    importaArquivo();
+    if (!ImportacaoConcluida) return;
 
     atualizaBotoes();
     if (B_ProcessarRetorno.Enabled() &&
@@ -596,121 +561,42 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
         B_ProcessarRetornoClick();
 }
 
-bool TF_ArquivoRetornoDetalhe::chamaImportador() {
-    QString nome;
-    if (qryBanco.FieldByName(QStringLiteral("RETORNO_COBRANCA_CONTA")).AsFloat() != 0) {
-        const QString numero = cabecalho().FieldByName(NUMERO_CONTA).AsString().trimmed();
-        if (numero.isEmpty()) {
-            ExibeMensagem(QStringLiteral("Por favor Informe uma Conta Corrente! "), TtipoMensagem::alerta);
-            return false;
-        }
-        nome = BuscaRetornoCobrancaConta(codigo_banco, numero, SeqConta);
-    } else {
-        nome = qryBanco.FieldByName(QStringLiteral("RETORNO_COBRANCA_ELETRONICA")).AsString();
+void TF_ArquivoRetornoDetalhe::importaArquivo() {
+    PedidoImportacao pedido;
+    pedido.retorno = retornoAtual();
+    pedido.banco = codigo_banco;
+    pedido.empresa = cabecalho().FieldByName(CODIGO_EMPRESA).AsFloat();
+    pedido.conta = cabecalho().FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
+    pedido.numeroConta = cabecalho().FieldByName(NUMERO_CONTA).AsString().trimmed();
+    pedido.layout = rgLayout.ItemIndex();
+    pedido.arquivo = ArquivoImportado;
+    pedido.componente = utiliza_cobrebemx == 1;
+    if (pedido.componente) {
+        const auto texto = [this](const char *campo) {
+            return qryContaCorrente.Active() && !qryContaCorrente.IsEmpty()
+                       ? qryContaCorrente.FieldByName(QString::fromLatin1(campo)).AsString().trimmed()
+                       : QString();
+        };
+        pedido.agencia = texto("CODIGO_AGENCIA") + u'-' + texto("DIGITO_AGENCIA");
+        pedido.contaComDigito = texto("NUMERO_CONTA") + u'-' + texto("DIGITO");
+        pedido.pasta = lista().DiretorioRetorno;
+        pedido.bancoDigitado = StrToFloatDef(lista().nedtCodBanco.Text().trimmed(), 0);
+        pedido.rotuloBanco = lista().lblBanco.Caption();
+        if (qryContaCorrente.Active() && !qryContaCorrente.IsEmpty())
+            pedido.conta = qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
     }
-    const importers::ImportadorRetorno importador = importers::findImporter(nome.trimmed());
-    if (!importador) {
-        ExibeMensagem(kMsgNaoImportou, TtipoMensagem::erro);
-        return false;
-    }
-    dialogs().processMessages();
-    importers::ImportTarget *tela = this;
-    importador(&tela);
-    concluiImportacao();
-    return true;
-}
-
-void TF_ArquivoRetornoDetalhe::importaComponente() {
-    if (!NomeArquivoPadraoBanco(StrToFloatDef(lista().nedtCodBanco.Text().trimmed(), 0), ArquivoImportado)) {
-        ExibeMensagem(
-            QStringLiteral("Nome do arquivo fora do padrão para o ") + lista().lblBanco.Caption() +
-                QStringLiteral(".\rVerifique os prefixos e extensões de retorno, cadastrados no Banco."),
-            TtipoMensagem::alerta);
-        Abort();
-    }
-    std::unique_ptr<BillingComponent> componente = createBillingComponent();
-    const auto texto = [this](const char *campo) {
-        return qryContaCorrente.Active() && !qryContaCorrente.IsEmpty()
-                   ? qryContaCorrente.FieldByName(QString::fromLatin1(campo)).AsString().trimmed()
-                   : QString();
-    };
-    componente->CodigoAgencia = texto("CODIGO_AGENCIA") + u'-' + texto("DIGITO_AGENCIA");
-    componente->NumeroContaCorrente = texto("NUMERO_CONTA") + u'-' + texto("DIGITO");
-    componente->DiretorioArquivoRetorno = lista().DiretorioRetorno;
-    componente->ArquivoRetorno = QFileInfo(ArquivoImportado).fileName();
-    if (rgLayout.ItemIndex() == 0)
-        componente->LayoutRetorno =
-            codigo_banco == 104 ? QStringLiteral("SIGCB240") : QStringLiteral("FEBRABAN240");
-    else if (rgLayout.ItemIndex() == 1)
-        componente->LayoutRetorno = QStringLiteral("CNAB400");
-    componente->OcorrenciasCobranca.clear();
-    componente->CarregaArquivosRetorno();
-
-    const double contaAberta = qryContaCorrente.Active() && !qryContaCorrente.IsEmpty()
-                                   ? qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat()
-                                   : 0;
-    double caucionada = 0;
-    int posicao = 0;
-    for (const OcorrenciaCobranca &o : componente->OcorrenciasCobranca) {
-        ++posicao;
-        try {
-            cdsRetorno.Append();
-            const auto campo = [this](const char *nome) -> Field & {
-                return cdsRetorno.FieldByName(QString::fromLatin1(nome));
-            };
-            campo("CODIGO_EMPRESA_BANCO").Clear();
-            const QString controle = o.NumeroControleParticipante;
-            campo("SEU_NUMERO").setAsString(controle.trimmed());
-            const double chaveTitulo =
-                StrToFloatDef((codigo_banco == 104 ? controle.left(11) : controle.mid(10, 15)).trimmed(), 0);
-            double chaveConta =
-                codigo_banco == 104 ? contaAberta : StrToFloatDef(controle.left(10).trimmed(), 0);
-            double original = 0;
-            LocalizaChaveConta(codigo_banco, 0, QString(), chaveTitulo, chaveConta, original, caucionada, 0);
-            campo("NOSSO_NUMERO").setAsString(o.NossoNumero);
-            double titulo = LocalizaSequencialTitulo(codigo_banco, chaveTitulo, o.NossoNumero, 0);
-            if (codigo_banco == 104 && titulo == 0) {
-                const QString digitos = erp::Routines::SO_NUMERO(o.NossoNumero);
-                titulo = LocalizaSequencialTitulo(codigo_banco, 0, digitos.left(10), 0);
-                if (titulo == 0) titulo = LocalizaSequencialTitulo(codigo_banco, 0, digitos, 0);
-            }
-            campo("SEQUENCIAL_TITULO_RECEBER").setAsFloat(titulo);
-            campo("SEQUENCIAL_CONTA_CORRENTE").setAsFloat(chaveConta);
-            campo("SEQUENCIAL_CONTA_ORIGINAL").setAsFloat(original);
-            campo("CODIGO_OCORRENCIA").setAsFloat(o.CodigoOcorrencia);
-            campo("DATA_MOVIMENTO")
-                .setAsDateTime(o.DataOcorrencia.isValid() ? QDateTime(o.DataOcorrencia, QTime(0, 0))
-                                                          : QDateTime());
-            campo("VALOR_DESPESA").setAsFloat(RoundCents(o.ValorTarifa + o.ValorOutrasDespesas));
-            campo("VALOR_PAGO").setAsFloat(RoundCents(o.ValorPago));
-            if (o.DataCredito.isValid())
-                campo("DATA_CREDITO").setAsDateTime(QDateTime(o.DataCredito, QTime(0, 0)));
-            campo("MOTIVO_REJEICAO").setAsString(o.MotivosRejeicao.join(QStringLiteral(", ")));
-            BuscaDadosTitulo(chaveConta, original, titulo, true, true, true, true, true);
-            campo("LINHA").setAsInteger(posicao);
-            campo("EXECUTA_RET_INSTRUCAO").setAsInteger(1);
-            campo("EXECUTA_MOV_BANCARIO").setAsInteger(o.Pagamento ? 1 : 0);
-            cdsRetorno.Post();
-        } catch (const SilentAbort &) { // the completion refused the whole import
-            if (cdsRetorno.State() == DataSetState::Insert) cdsRetorno.Cancel();
-            throw;
-        } catch (...) { // this occurrence only
-            if (cdsRetorno.State() == DataSetState::Insert || cdsRetorno.State() == DataSetState::Edit)
-                cdsRetorno.Cancel();
-        }
-    }
-    atualizaBotoes();
-    gravaLog();
-    ExibeMensagem(kMsgConcluido, TtipoMensagem::informacao);
-    ImportacaoConcluida = true;
-}
-
-void TF_ArquivoRetornoDetalhe::concluiImportacao() {
-    atualizaBotoes();
-    gravaLog();
-    datasDeBaixa();
-    ExibeMensagem(kMsgConcluido, TtipoMensagem::informacao);
-    ImportacaoConcluida = true;
+    // Whatever the import did, the screen shows the return as the database has it.
+    const auto mostra = qScopeGuard([this] {
+        abreLinhas();
+        cdsLog.Close();
+        cdsLog.Open();
+        cdsErros.Close();
+        cdsErros.Open();
+        atualizaBotoes();
+    });
+    UltimaImportacao = importacao.importa(pedido);
+    ImportacaoConcluida = UltimaImportacao.concluida;
+    if (UltimaImportacao.recusada) Abort(); // the action ends quietly: the refusal was shown
 }
 
 void TF_ArquivoRetornoDetalhe::importaWebService() {
@@ -744,29 +630,8 @@ void TF_ArquivoRetornoDetalhe::importaWebService() {
 
 // ------------------------------------------------------------------------------ the lines
 
-void TF_ArquivoRetornoDetalhe::cdsRetornoAfterInsert() {
-    const auto set = [this](const char *name, const QVariant &value) {
-        cdsRetorno.FieldByName(QString::fromLatin1(name)).setValue(value);
-    };
-    set("ID_ARQUIVO_RETORNO", c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_ARQUIVO_RETORNO")));
-    set("SEQUENCIAL_RETORNO", retornoAtual());
-    for (const char *zero : {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "ATUALIZA_NOSSO_NUMERO",
-                             "REJEITADO", "PROCESSADO"})
-        set(zero, 0);
-    set("CONCILIADO", QStringLiteral("S"));
-    for (const char *money : {"VALOR_PAGO", "VALOR_DESPESA", "VALOR_ENCARGOS", "VALOR_ACRESCIMO",
-                              "VALOR_DESCONTO", "VALOR_BRUTO"})
-        set(money, 0.0);
-    set("SELECIONA", 0);
-    set("EXCLUIDO", 0);
-    set("COMPLEMENTO", QString(""));
-    set("DATA_OPERACAO", QVariant());
-}
-
 void TF_ArquivoRetornoDetalhe::cdsRetornoBeforePost() {
-    Field &empresa = cdsRetorno.FieldByName(CODIGO_EMPRESA);
-    if (empresa.IsNull() || empresa.AsFloat() == 0)
-        empresa.setAsFloat(cabecalho().FieldByName(CODIGO_EMPRESA).AsFloat());
+    empresaDaLinha(cdsRetorno, cabecalho().FieldByName(CODIGO_EMPRESA).AsFloat());
 }
 
 void TF_ArquivoRetornoDetalhe::cdsRetornoAfterPost() {
@@ -812,64 +677,6 @@ void TF_ArquivoRetornoDetalhe::cdsRetornoAfterDelete() {
     cdsLog.Open();
 }
 
-void TF_ArquivoRetornoDetalhe::datasDeBaixa() {
-    cdsRetorno.CheckBrowseMode();
-    Query q(c_,
-            QStringLiteral("SELECT DISTINCT t.SEQUENCIAL_TITULO_RECEBER, t.DATA_BAIXA "
-                           "FROM ORBIS_FIN.ARQUIVO_RETORNO a JOIN ORBIS_FIN.TITULO_RECEBER t "
-                           "ON t.SEQUENCIAL_TITULO_RECEBER = a.SEQUENCIAL_TITULO_RECEBER "
-                           "WHERE a.SEQUENCIAL_RETORNO = :SEQUENCIAL_RETORNO AND t.DATA_BAIXA IS NOT NULL"));
-    q.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
-    q.Open();
-    if (q.IsEmpty()) return;
-    QHash<double, QVariant> baixas;
-    for (q.First(); !q.Eof(); q.Next())
-        baixas.insert(q.Fields(0).AsFloat(), q.Fields(1).Value());
-    const int titulo = cdsRetorno.FieldByName(SEQUENCIAL_TITULO_RECEBER).Index();
-    const int excluido = cdsRetorno.FieldByName(QStringLiteral("EXCLUIDO")).Index();
-    const int baixa = cdsRetorno.FieldByName(QStringLiteral("DATA_BAIXA")).Index();
-    // Every line of the grid in its order (a line number may repeat, so rows are walked, not
-    // looked up by it).
-    for (int row = 0; row < cdsRetorno.RecordCount(); ++row) {
-        if (VarToFloat(cdsRetorno.valueAt(row, excluido)) == 1 || !VarIsNull(cdsRetorno.valueAt(row, baixa)))
-            continue;
-        const auto found = baixas.constFind(VarToFloat(cdsRetorno.valueAt(row, titulo)));
-        if (found == baixas.constEnd()) continue;
-        cdsRetorno.setRecNo(row + 1);
-        cdsRetorno.Edit();
-        cdsRetorno.Fields(baixa).setValue(*found);
-        cdsRetorno.Post();
-    }
-    cdsRetorno.First();
-}
-
-void TF_ArquivoRetornoDetalhe::GravaLinhas(importers::LeituraRetorno &leitura) {
-    double caucionada = 0;
-    for (const importers::LinhaRetorno &linha : leitura.linhas) {
-        try {
-            cdsRetorno.Append();
-            const importers::ChavesLinha chaves = importers::localizaChaves(linha, *this, caucionada);
-            importers::colunasDaLinha(linha, chaves, [this](const char *coluna, const QVariant &valor) {
-                cdsRetorno.FieldByName(QString::fromLatin1(coluna)).setValue(valor);
-            });
-            BuscaDadosTitulo(chaves.conta, chaves.contaOriginal, chaves.titulo, true, true, true, true, true);
-            cdsRetorno.FieldByName(QStringLiteral("EXECUTA_RET_INSTRUCAO")).setAsInteger(1);
-            const bool liquida =
-                linha.liquidacao.bancoInstrucao > 0
-                    ? BuscaInstrucaoBancoLiquida(linha.CODIGO_OCORRENCIA, linha.liquidacao.bancoInstrucao) > 0
-                    : linha.liquidacao.liquida;
-            if (liquida) cdsRetorno.FieldByName(QStringLiteral("EXECUTA_MOV_BANCARIO")).setAsInteger(1);
-            cdsRetorno.Post();
-        } catch (const SilentAbort &) { // the completion refused the whole import
-            if (cdsRetorno.State() == DataSetState::Insert) cdsRetorno.Cancel();
-            throw;
-        } catch (...) { // this line only
-            if (cdsRetorno.State() == DataSetState::Insert || cdsRetorno.State() == DataSetState::Edit)
-                cdsRetorno.Cancel();
-        }
-    }
-}
-
 // ------------------------------------------------------------------------------ the log
 
 void TF_ArquivoRetornoDetalhe::cdsLogAfterInsert() {
@@ -893,94 +700,24 @@ void TF_ArquivoRetornoDetalhe::cdsLogAfterPost() {
     cdsLog.ApplyUpdates();
 }
 
-void TF_ArquivoRetornoDetalhe::gravaLog() {
-    if (cdsLog.IsEmpty())
-        cdsLog.Append();
-    else
-        cdsLog.Edit();
-    cdsLog.FieldByName(QStringLiteral("ARQUIVO")).setAsString(ArquivoImportado);
-    cdsLog.FieldByName(QStringLiteral("ESTRUTURA")).setAsString(QStringLiteral("OK"));
-    cdsLog.FieldByName(QStringLiteral("REGISTROS")).setAsInteger(cdsRetorno.RecordCount());
-    cdsLog.FieldByName(QStringLiteral("IMPORTADOS")).setAsInteger(0);
-    cdsLog.FieldByName(QStringLiteral("REJEITADOS")).setAsInteger(0);
-    cdsLog.Post();
-}
-
 // ------------------------------------------------------------------------------ services
 
 bool TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString &mensagem, TtipoMensagem tipoMensagem) {
-    switch (tipoMensagem) {
-    case TtipoMensagem::alerta:
-        return dialogs().messageBox(mensagem, QStringLiteral(".:: Advertência ::."), MsgIcon::Warning,
-                                    mbOK) == ModalResult::Ok;
-    case TtipoMensagem::erro:
-        return dialogs().messageBox(mensagem, QStringLiteral(".:: Erro ::."), MsgIcon::Error, mbOK) ==
-               ModalResult::Ok;
-    case TtipoMensagem::confirmacao:
-        return dialogs().messageBox(mensagem, QStringLiteral(".:: Confirmação ::."), MsgIcon::Question,
-                                    mbYes | mbNo) == ModalResult::Yes;
-    case TtipoMensagem::informacao:
-        return dialogs().messageBox(mensagem, QStringLiteral(".:: Informação ::."), MsgIcon::Information,
-                                    mbOK) == ModalResult::Ok;
-    }
-    return false;
+    return returns::ExibeMensagem(dialogs(), mensagem, tipoMensagem);
 }
 
 bool TF_ArquivoRetornoDetalhe::ValidarPadraoNomeArquivo(double SeqContaCorrente) {
-    if (SeqContaCorrente <= 0) return false;
-    Query q(c_, QStringLiteral("SELECT COALESCE(VALIDA_PREFIXO_EXT_RETORNO, 0) FROM ORBIS_FIN.CONTA_CORRENTE "
-                               "WHERE SEQUENCIAL_CONTA_CORRENTE = :CHAVE"));
-    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(SeqContaCorrente);
-    q.Open();
-    return q.IsEmpty() || q.Fields(0).AsFloat() == 1;
+    return returns::ValidarPadraoNomeArquivo(c_, SeqContaCorrente);
 }
 
 bool TF_ArquivoRetornoDetalhe::NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) {
-    const double conta = cabecalho().FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
-    if (!ValidarPadraoNomeArquivo(conta)) return true;
-    const QString nome = QFileInfo(NomeArquivo.trimmed()).fileName().toUpper();
-    const int ponto = nome.lastIndexOf(u'.');
-    const QString extensao = ponto < 0 ? QString() : nome.mid(ponto + 1).left(10);
-    // A missing prefix fits any name, as an empty LIKE prefix does.
-    const QString cabe = QStringLiteral("SUBSTR(:ARQUIVO, 1, LENGTH(COALESCE(%1.PREFIXO_RETORNO, ''))) = "
-                                        "UPPER(COALESCE(%1.PREFIXO_RETORNO, '')) "
-                                        "AND UPPER(%1.EXTENSAO_RETORNO) = :EXTENSAO");
-    Query q(c_, QStringLiteral("SELECT 1 FROM ORBIS_FIN.BANCO b WHERE b.CODIGO_BANCO = :BANCO AND ") +
-                    cabe.arg(QStringLiteral("b")) +
-                    QStringLiteral(
-                        " UNION ALL SELECT 1 FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
-                        "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE a.CODIGO_BANCO = :BANCO "
-                        "AND (:CHAVE <= 0 OR cc.SEQUENCIAL_CONTA_CORRENTE = :CHAVE) AND ") +
-                    cabe.arg(QStringLiteral("cc")));
-    q.ParamByName(QStringLiteral("ARQUIVO")).setAsString(nome);
-    q.ParamByName(QStringLiteral("EXTENSAO")).setAsString(extensao);
-    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(CodigoBanco);
-    q.ParamByName(QStringLiteral("CHAVE")).setAsFloat(conta);
-    q.Open();
-    return !q.IsEmpty();
+    return returns::NomeArquivoPadraoBanco(c_, cabecalho().FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat(),
+                                           CodigoBanco, NomeArquivo);
 }
 
 QString TF_ArquivoRetornoDetalhe::BuscaRetornoCobrancaConta(double codigo_banco_, const QString &conta,
                                                             double &seqConta) {
-    Query q(c_,
-            QStringLiteral("SELECT cc.RETORNO_COBRANCA_ELETRONICA AS DA_CONTA, b.RETORNO_COBRANCA_ELETRONICA "
-                           "AS DO_BANCO, cc.SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.BANCO b "
-                           "JOIN ORBIS_FIN.AGENCIA a ON a.CODIGO_BANCO = b.CODIGO_BANCO "
-                           "JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_AGENCIA = a.SEQUENCIAL_AGENCIA "
-                           "WHERE b.CODIGO_BANCO = :BANCO AND (:QUALQUER = 1 OR cc.NUMERO_CONTA = :NUMERO) "
-                           "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
-    const QString numero = conta.trimmed();
-    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigo_banco_);
-    q.ParamByName(QStringLiteral("QUALQUER")).setAsInteger(StrToFloatDef(numero, -1) == 0 ? 1 : 0);
-    q.ParamByName(QStringLiteral("NUMERO")).setAsString(numero);
-    q.Open();
-    if (q.IsEmpty()) {
-        seqConta = 0;
-        return QString();
-    }
-    seqConta = q.Fields(2).AsFloat();
-    const QString daConta = q.Fields(0).AsString().trimmed();
-    return daConta.isEmpty() ? q.Fields(1).AsString().trimmed() : daConta;
+    return returns::BuscaRetornoCobrancaConta(c_, codigo_banco_, conta, seqConta);
 }
 
 double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo,

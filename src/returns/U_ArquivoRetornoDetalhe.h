@@ -5,13 +5,12 @@
 // line's title and account. Every value of the return itself is read from the current row of the
 // list screen (F_ArquivoRetorno).
 
-#include "importers/Frame.h"
 #include "importers/ImportTarget.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Components.h"
-#include "returns/BillingComponent.h"
-#include "returns/LiquidacaoRetorno.h"
+#include "returns/ImportacaoRetorno.h"
 #include "returns/Matching.h"
+#include "returns/ProcessamentoRetorno.h"
 #include "session/Utilities.h"
 #include "ui/C_DetailGrid7.h"
 #include "ui/sgPesquisa.h"
@@ -33,14 +32,15 @@ public:
 };
 std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory();
 
-class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7,
-                                 public importers::ImportTarget,
-                                 public importers::Localizador {
+class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7 {
 public:
     explicit TF_ArquivoRetornoDetalhe(platform::Connection &connection = session::mainConnection());
     ~TF_ArquivoRetornoDetalhe() override;
 
     // Screen state.
+    QString ArquivoImportado;            // full path of the chosen return file
+    double codigo_banco = 0;             // bank of the return
+    double SeqConta = 0;                 // account of BuscaRetornoCobrancaConta
     double FSequencialContaCorrente = 0; // account resolved from the typed number
     int utiliza_cobrebemx = 0;           // 1: the account reads returns through the billing component
     bool processou = false;
@@ -80,6 +80,9 @@ public:
     ui::TsgPesquisa sgPesquisaContaLinha{QStringLiteral("sgPesquisaContaLinha"), this};
     platform::Edit edtPesquisaContaLinha{QStringLiteral("edtPesquisaContaLinha"), this};
 
+    platform::RadioGroup rgLayout{QStringLiteral("rgLayout"), this}; // the account's return layout
+    platform::ProgressBar ProgressaoImportacao{QStringLiteral("ProgressaoImportacao"), this};
+
     // Datasets.
     platform::ClientDataSet cdsRetorno; // the return lines
     platform::ClientDataSet cdsLog;     // the return's log record
@@ -92,14 +95,10 @@ public:
     platform::Provider dspLog;
     platform::Query qryErros;
     platform::Provider dspErros;
-    // Processing: the company's collection parameters and the log items of the run, written in
-    // one go after a successful run.
-    platform::Query qryParametros;
-    platform::Query qryLogItem;
-    platform::Provider dspLogItem;
-    platform::ClientDataSet cdsLogItem;
 
     returns::Matching matching;
+    returns::ImportacaoRetorno importacao;       // the import "Importar Arquivo" runs
+    returns::ProcessamentoRetorno processamento; // the run "Processar Retorno" starts
 
     // Handlers.
     void FormShow() override;
@@ -109,13 +108,8 @@ public:
     void B_ProcessarRetornoClick();
 
     // What the last processing run did.
-    enum class Resultado { Nenhum, Sucesso, Falha };
-    struct Processamento {
-        Resultado resultado = Resultado::Nenhum;
-        int processados = 0, rejeitados = 0, excluidos = 0;
-        double segundos = 0; // the lines and the commit or rollback, without the questions
-    };
-    Processamento UltimoProcessamento;
+    using Resultado = ResultadoProcessamento::Resultado;
+    ResultadoProcessamento UltimoProcessamento;
 
     // Line maintenance before processing.
     void B_ExcluirClick();
@@ -127,8 +121,6 @@ public:
     void B_ExportarClick();
     void cxGridRetornoDblClick();
     void cdsRetornoAfterScroll();
-    // Appends a log item from the current line.
-    void CadastrarLogItem();
 
     // Line colours, read by the renderer. The content style is "EstiloVerde" (processed),
     // "EstiloVermelho" (rejected) or "EstiloPreto"; a cell is drawn with the text and background
@@ -140,21 +132,20 @@ public:
     CoresCelula CorCelula(int row, bool selecionada) const;
     static const QHash<QString, QString> &CoresEstilo();
 
-    // Services the importers call.
-    bool NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) override;
-    bool ExibeMensagem(const QString &mensagem, importers::TtipoMensagem tipoMensagem) override;
+    // The screen's services (the import and the processing use them through their services).
+    bool NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo);
+    bool ExibeMensagem(const QString &mensagem, importers::TtipoMensagem tipoMensagem);
     double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
-                                    double SeqConta) override;
-    void GravaLinhas(importers::LeituraRetorno &leitura) override;
+                                    double SeqConta);
     void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
                             double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
-                            double &cobrancaCaucionada, double carteirabanco) override;
+                            double &cobrancaCaucionada, double carteirabanco);
     bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
                           bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
                           bool SetarDadosConta, bool SetarDadosAgencia);
     double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
-    double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo) override;
-    QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta) override;
+    double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo);
+    QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta);
     bool ValidarPadraoNomeArquivo(double SeqContaCorrente);
     void SetSequencialContaCorrente(double chave) { FSequencialContaCorrente = chave; }
 
@@ -170,8 +161,9 @@ public:
         int linhas = 0, titulos = 0, contas = 0, observacoes = 0;
     };
     Resumo ResumoLinhas();
-    // The last import ended with the completion message.
+    // The last import ended with the completion message; what it did.
     bool ImportacaoConcluida = false;
+    returns::ResultadoImportacao UltimaImportacao;
 
 private:
     TF_ArquivoRetorno &lista() const;
@@ -188,13 +180,8 @@ private:
     double resolveChaveConta(const QString &numero, int &quantas);
     void gravaCabecalho();
     void excluiLinhas();
-    bool chamaImportador();
-    void importaComponente();
-    void gravaLog();
-    void datasDeBaixa();
-    void concluiImportacao();
+    void importaArquivo();
     void importaWebService();
-    void cdsRetornoAfterInsert();
     void cdsRetornoBeforePost();
     void cdsRetornoAfterPost();
     void cdsRetornoAfterDelete();
@@ -203,39 +190,12 @@ private:
     void trocaChave(const QString &coluna, double nova, const QString &rotulo);
     // A line's title or account may be corrected: lines, not processed, no correction running.
     bool corrigivel() const;
-    // Processing.
-    void processaArquivo();
-    struct ErroLinha {
-        QVariant linha;
-        QString mensagem;
-    };
-    void processaLinha(LiquidacaoRetorno &liquidacao);
-    void rejeitaLinha(const QString &erro);
-    void sucesso();
-    void falha();
-    bool linhasAtivas(bool &liquidados);
     bool tituloLiquidado(int row) const; // the line's title was settled when the lines were read
-    double tipoBaixaDoBordero(double bordero);
-    int recebimentoFatura(double tipoBaixa);
-    QString dataBaixaDaConta(double conta);
-    void abreLogItens();
-    void gravaLogProcessamento();
     void marcaSelecao(int (*novo)(const QVariant &atual));
     void preencheConta(double chave);
 
     platform::Connection &c_;
     bool contaAberta_ = false; // qryContaCorrente was opened by the account exit
-    // What one processing run reads once instead of per line.
-    struct LidosNoProcessamento {
-        QHash<double, QString> dataBaixaConta;   // RETORNO_DATA_BAIXA_TITULO per account
-        QHash<double, QString> tipoComplemento;  // TIPO_COMPLEMENTO per instruction
-        QHash<double, QVariantList> borderos;    // the borderô's factoring and bank, per borderô
-        QHash<QString, double> tipoBaixaBordero; // per factoring and company, or account and wallet
-        QHash<double, int> recebimentoFatura;    // 1: the settlement type settles by invoice receipt
-        QHash<QString, double> retornaCarteira;  // per instruction and the title's collection kinds
-    } lidos_;
-    QList<double> rejeitadas_;         // keys of the lines the run rejected
-    QList<ErroLinha> errosDoProcesso_; // error rows of the run, kept past its rollback
 };
 
 } // namespace returns
