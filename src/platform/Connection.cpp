@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -36,6 +38,52 @@ QString registryKey(const QString &name) {
     static std::atomic<int> counter{0};
     return name + QStringLiteral("#") + QString::number(++counter) + QStringLiteral("@") +
            QString::number(reinterpret_cast<quintptr>(&counter), 16);
+}
+} // namespace
+
+namespace {
+// MAIUSCULAS(x) and MINUSCULAS(x): SQLite's UPPER and LOWER fold ASCII letters only, so an
+// accented word never met its column. Same folding as the module applies to the typed word,
+// whatever the locale (deterministic); Null stays Null, a number folds as its text, a blob is
+// left as it is.
+template <bool upper> void foldCase(sqlite3_context *context, int, sqlite3_value **argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_value(context, argv[0]);
+        return;
+    default:
+        break;
+    }
+    try {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        const QString value = QString::fromUtf8(text, sqlite3_value_bytes(argv[0]));
+        const QByteArray folded = (upper ? value.toUpper() : value.toLower()).toUtf8();
+        sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    } catch (...) { // nothing may cross back into SQLite
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void registerFunctions(QSqlDatabase &db) {
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(handle.constData())
+                          : nullptr;
+    if (!sqlite)
+        throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: conexão SQLite inacessível."));
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const struct {
+        const char *name;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } functions[] = {{"MAIUSCULAS", foldCase<true>}, {"MINUSCULAS", foldCase<false>}};
+    for (const auto &f : functions)
+        if (sqlite3_create_function_v2(sqlite, f.name, 1, flags, nullptr, f.function, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") +
+                                QString::fromUtf8(sqlite3_errmsg(sqlite)));
 }
 } // namespace
 
@@ -102,6 +150,12 @@ void Connection::openSqlite() {
     if (!db_.open())
         throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") +
                             driverReason(db_.lastError()));
+    try {
+        registerFunctions(db_);
+    } catch (...) {
+        close();
+        throw;
+    }
     for (const QString &schema : schemas()) {
         QSqlQuery q(db_);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);

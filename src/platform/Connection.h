@@ -1,7 +1,9 @@
 #pragma once
 // One database connection (the ERP's main connection), its dialect, and transactions.
 // SQLite: a folder holding one database file per ERP schema (ORBIS.db, ORBIS_FIN.db, ...), each
-// attached under its schema's name, so statements keep their schema-qualified names.
+// attached under its schema's name, so statements keep their schema-qualified names. Every SQLite
+// connection carries MAIUSCULAS(x) and MINUSCULAS(x), which fold the letters of every alphabet
+// (the built-in UPPER and LOWER fold ASCII only).
 // PostgreSQL: real schemas, reached with libpq keywords ("host=/tmp/s dbname=erp").
 
 #include "platform/Dialect.h"

@@ -4,6 +4,28 @@ namespace platform {
 
 namespace {
 
+// `word` as a LIKE pattern (escape character: backslash) that matches it literally.
+QString likeLiteral(const QString &word) {
+    QString out;
+    for (QChar c : word) {
+        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+// `word` as a GLOB pattern that matches it literally: its wildcards each in a class of its own.
+QString globLiteral(const QString &word) {
+    QString out;
+    for (QChar c : word) {
+        if (c == u'*' || c == u'?' || c == u'[')
+            out += u'[' + QString(c) + u']';
+        else
+            out += c;
+    }
+    return out;
+}
+
 class SqliteDialect : public Dialect {
 public:
     DialectKind kind() const override { return DialectKind::SQLite; }
@@ -31,6 +53,21 @@ public:
             .arg(schema, sequence);
     }
     bool failedStatementAbortsTransaction() const override { return false; }
+    // The built-in UPPER and LOWER fold ASCII only; the connection registers these two for
+    // every alphabet.
+    QString upperText(const QString &expr) const override {
+        return QStringLiteral("MAIUSCULAS(%1)").arg(expr);
+    }
+    QString lowerText(const QString &expr) const override {
+        return QStringLiteral("MINUSCULAS(%1)").arg(expr);
+    }
+    // LIKE ignores the case of ASCII letters here; GLOB keeps it, as LIKE does elsewhere.
+    TextPattern textPattern(const QString &word, bool openStart, bool openEnd,
+                            const QString &param) const override {
+        const QString any = QStringLiteral("*");
+        return {QStringLiteral("GLOB :") + param,
+                (openStart ? any : QString()) + globLiteral(word) + (openEnd ? any : QString())};
+    }
 };
 
 class PostgresDialect : public Dialect {
@@ -57,6 +94,14 @@ public:
             .arg(schema.toLower(), sequence.toLower());
     }
     bool failedStatementAbortsTransaction() const override { return true; }
+    QString upperText(const QString &expr) const override { return QStringLiteral("UPPER(%1)").arg(expr); }
+    QString lowerText(const QString &expr) const override { return QStringLiteral("LOWER(%1)").arg(expr); }
+    TextPattern textPattern(const QString &word, bool openStart, bool openEnd,
+                            const QString &param) const override {
+        const QString any = QStringLiteral("%");
+        return {QStringLiteral("LIKE :") + param + QStringLiteral(" ESCAPE '\\'"),
+                (openStart ? any : QString()) + likeLiteral(word) + (openEnd ? any : QString())};
+    }
 };
 
 } // namespace

@@ -8,6 +8,13 @@ namespace platform {
 
 enum class DialectKind { SQLite, PostgreSQL };
 
+// A pattern test to follow a text expression: the condition, naming the bound value, and the
+// value to bind.
+struct TextPattern {
+    QString condition;
+    QString value;
+};
+
 class Dialect {
 public:
     virtual ~Dialect() = default;
@@ -32,6 +39,14 @@ public:
     // True when a statement that fails inside a transaction leaves the transaction unusable until
     // it is rolled back (PostgreSQL); false when only the statement itself is undone (SQLite).
     virtual bool failedStatementAbortsTransaction() const = 0;
+    // A text expression in upper or lower case, the letters of every alphabet folded ("ç" too).
+    virtual QString upperText(const QString &expr) const = 0;
+    virtual QString lowerText(const QString &expr) const = 0;
+    // A pattern test that respects letter case: `word` matched as typed (its own wildcard
+    // characters too), with any text allowed before it when `openStart` and after it when
+    // `openEnd`; the value is bound at :`param`.
+    virtual TextPattern textPattern(const QString &word, bool openStart, bool openEnd,
+                                    const QString &param) const = 0;
 };
 
 const Dialect &dialectFor(DialectKind kind);

@@ -109,6 +109,10 @@ void Query::checkCanModify() const {
 
 QVariant Query::toDatabase(const QVariant &value) const {
     if (VarIsNull(value)) return QVariant();
+    // A byte-sized value is a number here (VarIsNumber); the drivers would bind it as a character.
+    if (value.typeId() == QMetaType::Char || value.typeId() == QMetaType::SChar ||
+        value.typeId() == QMetaType::UChar)
+        return QVariant(value.toLongLong());
     if (connection_.kind() == DialectKind::SQLite) {
         // Dates as "yyyy-mm-dd hh:mm:ss" text, the one form the embedded database compares right.
         if (value.typeId() == QMetaType::QDate)

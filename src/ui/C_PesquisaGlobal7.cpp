@@ -17,28 +17,22 @@ const QStringList &operadorItens() {
     return items;
 }
 
-static QString escapeLike(const QString &word) {
-    QString out;
-    for (QChar c : word) {
-        if (c == u'\\' || c == u'%' || c == u'_') out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
-TPredicado Predicado(TOperador operador, const QString &valor) {
+TPredicado Predicado(TOperador operador, const QString &valor, const Dialect &dialect) {
     const QString word = valor.trimmed();
-    const QString like = QStringLiteral("LIKE :") + palavraParam + QStringLiteral(" ESCAPE '\\'");
+    const auto pattern = [&](bool openStart, bool openEnd) {
+        const TextPattern p = dialect.textPattern(word, openStart, openEnd, palavraParam);
+        return TPredicado{p.condition, p.value};
+    };
     const auto compare = [&](const char *op) {
         return TPredicado{QString::fromLatin1(op) + QStringLiteral(" :") + palavraParam, word};
     };
     switch (operador) {
     case TOperador::Iniciado:
-        return {like, escapeLike(word) + u'%'};
+        return pattern(false, true);
     case TOperador::Finalizado:
-        return {like, u'%' + escapeLike(word)};
+        return pattern(true, false);
     case TOperador::Contendo:
-        return {like, u'%' + escapeLike(word) + u'%'};
+        return pattern(true, true);
     case TOperador::Igual:
         return compare("=");
     case TOperador::Menor:
@@ -185,9 +179,13 @@ QString TF_PesquisaBase::PalavraCaixa() const {
 
 QString TF_PesquisaBase::ColunaCaixa(const QString &column) const {
     const QString text = QStringLiteral("CAST(%1 AS VARCHAR(4000))").arg(column);
-    if (RadioMaiuscula.Checked()) return QStringLiteral("UPPER(%1)").arg(text);
-    if (RadioMinuscula.Checked()) return QStringLiteral("LOWER(%1)").arg(text);
+    if (RadioMaiuscula.Checked()) return Dialeto().upperText(text);
+    if (RadioMinuscula.Checked()) return Dialeto().lowerText(text);
     return text;
+}
+
+const Dialect &TF_PesquisaBase::Dialeto() const {
+    return dialect_ ? *dialect_ : session::mainConnection().dialect();
 }
 
 void TF_PesquisaBase::MontaLinhas(const QString &sql, const QString &orderField) {
@@ -278,6 +276,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     dspMain_.reset();
     query_ = std::make_unique<Query>(connection);
     query_->Name = QStringLiteral("query");
+    dialect_ = &connection.dialect();
     dspMain_ = std::make_unique<Provider>(*query_, QString());
     cdsMain.setProvider(dspMain_.get());
     params_ = params;

@@ -6,6 +6,7 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/Components.h"
+#include "platform/Dialect.h"
 
 #include <QVariantMap>
 #include <memory>
@@ -39,14 +40,14 @@ struct TBoundSql {
 };
 
 // The condition an operator puts on a column: text to follow the column (with the bound word's
-// placeholder) and the value bound to it. Pattern operators escape the word's own wildcards, so
-// "%" and "_" are searched for as typed.
+// placeholder) and the value bound to it. Pattern operators match the word as typed, its letter
+// case and its own wildcard characters ("%", "_", "*") included.
 struct TPredicado {
-    QString condicao; // "LIKE :PESQUISA_PALAVRA ESCAPE '\'", "<= :PESQUISA_PALAVRA"
+    QString condicao; // "LIKE :PESQUISA_PALAVRA ESCAPE '\'", "GLOB :PESQUISA_PALAVRA", "<= :PESQUISA_PALAVRA"
     QString valor;
 };
 inline const QString palavraParam = QStringLiteral("PESQUISA_PALAVRA");
-TPredicado Predicado(TOperador operador, const QString &valor);
+TPredicado Predicado(TOperador operador, const QString &valor, const platform::Dialect &dialect);
 // The same test in memory, on a value's text.
 bool PredicadoAceita(TOperador operador, const QString &texto, const QString &valor);
 
@@ -96,14 +97,16 @@ public:
     // The statement run in database-search mode, one entry per line.
     QStringList Lines;
 
+    // On the database the form searches (the module's connection before the form opens).
     TPredicado Predicado(TOperador operador, const QString &valor) const {
-        return ui::Predicado(operador, valor);
+        return ui::Predicado(operador, valor, Dialeto());
     }
     TOperador OperadorSelecionado() const;
     // The word cased as the radio buttons ask.
     QString PalavraCaixa() const;
     // The column expression a database search compares: the column as text, cased to match.
     QString ColunaCaixa(const QString &column) const;
+    const platform::Dialect &Dialeto() const;
 
     void B_OKClick() { setModalResult(platform::ModalResult::Ok); }
     void B_CancelaClick() { setModalResult(platform::ModalResult::Cancel); }
@@ -127,9 +130,10 @@ protected:
     // The word changed (the in-memory search narrows the rows at each keystroke).
     virtual void PalavraMudou() {}
 
-    QVariantMap params_;  // the query's own :NAME values
-    QVariant palavra_;    // the bound search word (Null: no condition)
-    int resultField_ = 0; // 1-based
+    const platform::Dialect *dialect_ = nullptr; // of the connection the form opened on
+    QVariantMap params_;                         // the query's own :NAME values
+    QVariant palavra_;                           // the bound search word (Null: no condition)
+    int resultField_ = 0;                        // 1-based
 };
 
 // The older lookup form, opened directly by screens, always searching in the database.

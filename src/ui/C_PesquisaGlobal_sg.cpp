@@ -76,6 +76,7 @@ QVariant TF_PesquisaGlobal_sg::Open(const QString &SQL, int ResultField, int Def
     dsp_.reset();
     query_ = std::make_unique<Query>(connection);
     query_->Name = QStringLiteral("qryPesquisa");
+    dialect_ = &connection.dialect();
     dsp_ = std::make_unique<Provider>(*query_, QString());
     packet_ = PacketRecord;
     params_ = params;

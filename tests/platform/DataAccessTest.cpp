@@ -85,6 +85,62 @@ TEST_P(DataAccess, valuesTravelBoundAndComeBackWithTheirTypes) {
     EXPECT_THROW(q.ParamByName(QStringLiteral("nope")), Error);
 }
 
+TEST_P(DataAccess, textPatternsMatchTheWordAsTypedAndCaseFoldsEveryAlphabet) {
+    const Dialect &dialect = connection().dialect();
+    const struct {
+        const char *word;
+        bool openStart, openEnd;
+        const char *text;
+        bool match;
+    } cases[] = {
+        {"ab", false, true, "abc", true},  {"ab", false, true, "Abc", false},
+        {"bc", true, false, "abc", true},  {"ab", true, false, "abc", false},
+        {"ab", false, false, "ab", true},  {"ab", false, false, "abc", false},
+        {"ção", true, true, "ação", true}, {"ção", true, true, "AÇÃO", false},
+        {"%", true, true, "100%", true},   {"%", true, true, "100", false},
+        {"_", true, true, "a_b", true},    {"_", true, true, "ab", false},
+        {"*", true, true, "a*b", true},    {"*", true, true, "ab", false},
+        {"?", true, true, "a?", true},     {"?", true, true, "a", false},
+        {"[a]", true, true, "x[a]", true}, {"[a]", true, true, "a", false},
+        {"\\", true, true, "a\\b", true},  {"\\", true, true, "ab", false},
+    };
+    for (const auto &c : cases) {
+        const TextPattern p =
+            dialect.textPattern(QString::fromUtf8(c.word), c.openStart, c.openEnd, QStringLiteral("P"));
+        Query q(connection(), QStringLiteral("SELECT CASE WHEN CAST(:T AS VARCHAR(100)) %1 THEN 1 ELSE 0 END")
+                                  .arg(p.condition));
+        q.ParamByName(QStringLiteral("T")).setAsString(QString::fromUtf8(c.text));
+        q.ParamByName(QStringLiteral("P")).setAsString(p.value);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsInteger() == 1, c.match) << c.word << " in " << c.text;
+    }
+
+    const auto folded = [&] {
+        Query q(connection(), QStringLiteral("SELECT %1, %2, %3")
+                                  .arg(dialect.upperText(QStringLiteral("CAST(:T AS VARCHAR(100))")),
+                                       dialect.lowerText(QStringLiteral("CAST(:T AS VARCHAR(100))")),
+                                       dialect.upperText(QStringLiteral("CAST(NULL AS VARCHAR(100))"))));
+        q.ParamByName(QStringLiteral("T")).setAsString(QStringLiteral("Associação Éé"));
+        q.Open();
+        return QStringList{q.Fields(0).AsString(), q.Fields(1).AsString(),
+                           q.Fields(2).IsNull() ? "null" : "?"};
+    };
+    const QStringList expected{QStringLiteral("ASSOCIAÇÃO ÉÉ"), QStringLiteral("associação éé"), "null"};
+    EXPECT_EQ(folded(), expected);
+    connection().close(); // the folding comes back with every connection
+    connection().open();
+    EXPECT_EQ(folded(), expected);
+
+    if (GetParam() == DialectKind::SQLite) { // what else may reach the registered functions
+        Query q(connection(), QStringLiteral("SELECT MAIUSCULAS(12.5), typeof(MINUSCULAS(x'41')), "
+                                             "MINUSCULAS(x'41') = x'41'"));
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("12.5"));
+        EXPECT_EQ(q.Fields(1).AsString(), QStringLiteral("blob"));
+        EXPECT_EQ(q.Fields(2).AsInteger(), 1);
+    }
+}
+
 TEST_P(DataAccess, aRefusedStatementRaisesTheDatabaseReason) {
     Query q(connection(), QStringLiteral("SELECT NO_COLUMN FROM ORBIS_FIN.BANCO"));
     EXPECT_THROW(q.Open(), DatabaseError);

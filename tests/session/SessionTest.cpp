@@ -157,6 +157,19 @@ TEST_P(Session, sequencesServerClockAndKeyLists) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("T")).AsInteger(), 0);
 }
 
+TEST_P(Session, byteSizedValuesGoToTheKeyListAsNumbers) {
+    session::LimpaClausulaIn(2);
+    for (const QVariant &value : {QVariant::fromValue<uchar>(200), QVariant::fromValue<signed char>(-5),
+                                  QVariant::fromValue<char>(7)})
+        session::InsereClausulaIn(2, value);
+    Query q(main(), QStringLiteral("SELECT NUMERO FROM ORBIS.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO"));
+    q.Open();
+    QStringList numbers;
+    for (; !q.Eof(); q.Next())
+        numbers << q.Fields(0).AsString();
+    EXPECT_EQ(numbers, (QStringList{"-5", "7", "200"}));
+}
+
 TEST_P(Session, aTitleSettlesWhenReceiptsCoverItsValueAndIsThenClosedToChanges) {
     exec(QStringLiteral("INSERT INTO ORBIS_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO, "
                         "VALOR) VALUES (1, '1/01', 100.10)"));

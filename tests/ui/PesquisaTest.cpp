@@ -53,19 +53,27 @@ TEST(Pesquisa, captionsAreTakenFromTheQueryOnceEachAndRemovedFromItsText) {
 }
 
 TEST(Pesquisa, predicadoKeepsTheWordOutOfTheStatementAndEscapesWildcards) {
+    const Dialect &postgres = dialectFor(DialectKind::PostgreSQL);
+    const Dialect &sqlite = dialectFor(DialectKind::SQLite);
     const struct {
+        const Dialect &dialect;
         TOperador op;
         const char *word, *condicao, *valor;
     } cases[] = {
-        {TOperador::Iniciado, " ab ", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "ab%"},
-        {TOperador::Finalizado, "ab", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "%ab"},
-        {TOperador::Contendo, "10%_x", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "%10\\%\\_x%"},
-        {TOperador::Igual, "O'Brien", "= :PESQUISA_PALAVRA", "O'Brien"},
-        {TOperador::MenorIgual, "5", "<= :PESQUISA_PALAVRA", "5"},
-        {TOperador::Diferente, "x", "<> :PESQUISA_PALAVRA", "x"},
+        {postgres, TOperador::Iniciado, " ab ", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "ab%"},
+        {postgres, TOperador::Finalizado, "ab", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "%ab"},
+        {postgres, TOperador::Contendo, "10%_x", "LIKE :PESQUISA_PALAVRA ESCAPE '\\'", "%10\\%\\_x%"},
+        {postgres, TOperador::Igual, "O'Brien", "= :PESQUISA_PALAVRA", "O'Brien"},
+        {postgres, TOperador::MenorIgual, "5", "<= :PESQUISA_PALAVRA", "5"},
+        {postgres, TOperador::Diferente, "x", "<> :PESQUISA_PALAVRA", "x"},
+        // LIKE there ignores the case of ASCII letters; GLOB keeps it.
+        {sqlite, TOperador::Iniciado, " ab ", "GLOB :PESQUISA_PALAVRA", "ab*"},
+        {sqlite, TOperador::Finalizado, "10%_x", "GLOB :PESQUISA_PALAVRA", "*10%_x"},
+        {sqlite, TOperador::Contendo, "a*b?[c]", "GLOB :PESQUISA_PALAVRA", "*a[*]b[?][[]c]*"},
+        {sqlite, TOperador::Maior, "O'Brien", "> :PESQUISA_PALAVRA", "O'Brien"},
     };
     for (const auto &c : cases) {
-        const TPredicado p = Predicado(c.op, QString::fromUtf8(c.word));
+        const TPredicado p = Predicado(c.op, QString::fromUtf8(c.word), c.dialect);
         EXPECT_EQ(p.condicao, QString::fromUtf8(c.condicao));
         EXPECT_EQ(p.valor, QString::fromUtf8(c.valor));
     }
@@ -179,6 +187,87 @@ TEST_P(Lookup, inPacketsTheDatabaseSearchesAndOrdersWithTheWordBound) {
         form.Open(clientes, 1, 2, operadorPosicao(TOperador::Iniciado), pgStyle::pgWordSearch, 2);
     EXPECT_TRUE(VarIsNull(result));
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 6);
+}
+
+// Every operator and letter-case mode, on words with accents, mixed case and wildcard characters:
+// both database searches find the rows the in-memory filter finds.
+TEST_P(Lookup, everyOperatorAndLetterCaseFindsTheSameRowsInTheDatabaseAsInMemory) {
+    const struct {
+        int codigo;
+        const char *nome;
+    } more[] = {{11, "O'Brien Banco"}, {12, "Associação Comercial"},
+                {13, "banco Ação"},    {14, "Preço_Único"},
+                {15, "Loja *[?]"},     {16, "élida"}};
+    for (const auto &r : more) {
+        Query q(main(), QStringLiteral("INSERT INTO ORBIS.CLIENTE_TESTE (CODIGO, NOME) VALUES (:c, :n)"));
+        q.ParamByName(QStringLiteral("c")).setAsInteger(r.codigo);
+        q.ParamByName(QStringLiteral("n")).setAsString(QString::fromUtf8(r.nome));
+        q.ExecSQL();
+    }
+    const QStringList words{"banco", "Banco", "associação", "AÇÃO", "ção", "élida",
+                            "an",    "o'b",   "?",          "*[",   "_",   "%"};
+    // "operator/mode/word" -> the codes found, in ascending order.
+    using Found = QMap<QString, QStringList>;
+    const auto searchAll = [&](TF_PesquisaBase &form, DataSet &rows, bool inDatabase) {
+        Found found;
+        RadioButton *modes[] = {&form.RadioMaiuscula, &form.RadioMinuscula, &form.RadioIdentico};
+        for (int mode = 0; mode < 3; ++mode)
+            for (int op = 0; op < operadorItens().size(); ++op)
+                for (const QString &word : words) {
+                    modes[mode]->setChecked(true);
+                    form.ComboBox1.setItemIndex(1); // "Nome"
+                    form.ComboBox2.setItemIndex(op);
+                    form.Word_Search.setText(QString());
+                    form.Word_Search.setText(word); // in memory: filtered at once
+                    if (inDatabase) form.B_Localiza.Click();
+                    QStringList codes = column(rows, 0);
+                    std::sort(codes.begin(), codes.end(),
+                              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+                    found[QStringLiteral("%1/%2/%3").arg(operadorItens()[op], modes[mode]->Caption(), word)] =
+                        codes;
+                }
+        return found;
+    };
+    const auto open = [&](auto &form, DataSet &rows, bool inDatabase, auto &&openForm) {
+        Found found;
+        ScriptedForms person;
+        person.then([&](Form &) {
+            found = searchAll(form, rows, inDatabase);
+            form.B_Cancela.Click();
+        });
+        openForm();
+        return found;
+    };
+    const int contendo = operadorPosicao(TOperador::Contendo);
+    TF_PesquisaGlobal_sg memory, packets;
+    TF_PesquisaGlobal7 older(&main());
+    const Found inMemory = open(memory, memory.cdsPesquisa, false,
+                                [&] { memory.Open(clientes, 1, 2, contendo, pgStyle::pgWordSearch, -1); });
+    const Found inPackets = open(packets, packets.cdsPesquisa, true,
+                                 [&] { packets.Open(clientes, 1, 2, contendo, pgStyle::pgWordSearch, 100); });
+    const Found inOlder = open(older, older.cdsMain, true,
+                               [&] { older.Open(clientes, 1, 2, contendo, pgStyle::pgWordSearch); });
+
+    ASSERT_EQ(inMemory.size(), 9 * 3 * words.size());
+    for (auto it = inMemory.begin(); it != inMemory.end(); ++it) {
+        EXPECT_EQ(inPackets.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(inOlder.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    // What the three agree on, where the embedded database once went its own way.
+    const struct {
+        const char *search;
+        QStringList codes;
+    } expected[] = {
+        {"Contendo/&Idêntico/banco", {"13"}},
+        {"Finalizado/&Idêntico/Banco", {"11"}},
+        {"Contendo/&Maiúsculas/associação", {"12"}},
+        {"Contendo/Mi&núsculas/AÇÃO", {"12", "13"}},
+        {"=/&Maiúsculas/élida", {"16"}},
+        {"Contendo/&Idêntico/?", {"15"}},
+        {"Contendo/&Maiúsculas/_", {"14"}},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(inMemory.value(QString::fromUtf8(e.search)), e.codes) << e.search;
 }
 
 TEST_P(Lookup, theOlderFormPicksALoneRowAtOnceAndHidesRowid) {
