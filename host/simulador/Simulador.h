@@ -62,5 +62,7 @@ bool somenteDigitos(const QString &texto);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia itau();
+Familia safra();
 
 } // namespace host::simulador
