@@ -14,6 +14,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
+#include <QSet>
 #include <optional>
 
 namespace host::simulador {
@@ -105,7 +106,8 @@ std::optional<Retorno> tipoDaRemessa(const QString &header) {
         if (banco == A(QStringLiteral("653VOITER"), 18)) return Retorno::Itau;
         if (banco == A(QStringLiteral("643PINE S/A"), 18)) return Retorno::Pine;
         if (header.startsWith(QLatin1StringView("01REMESSA01COBRANCA ")) &&
-            header.mid(20, 12).trimmed().isEmpty() && digitos(header.mid(32, 8)) && banco.trimmed().isEmpty())
+            header.mid(20, 12).trimmed().isEmpty() && digitos(header.mid(32, 8)) &&
+            header.mid(77, 18).trimmed().isEmpty()) // the name ends at 77
             return Retorno::Fatorizadora;
         return std::nullopt;
     }
@@ -162,6 +164,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.nomeEmpresa =
         (*tipo == Retorno::Fatorizadora ? header.mid(47, 30) : header.mid(46, 30)).leftJustified(30, u' ');
     const Leitura l = leituraDe(*tipo);
+    QSet<QString> controles;
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // invoice (4), trailer (9)
@@ -177,6 +180,10 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                                                  "numérico nas posições 127 a 139: \"%3\".")
                                       .arg(i + 1)
                                       .arg(nome, valor));
+        // The entries register the titles; the bank answers each title once, whatever other
+        // instructions (a rebate, a new due date) the remittance sends for it.
+        if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
+        controles.insert(r.mid(37, 25));
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(l.empresaPos - 1, l.empresaLen),
                                       r.mid(37, 25), r.mid(l.nossoPos - 1, l.nossoLen), r.mid(83, 3),
                                       r.mid(110, 10), r.mid(120, 6), valor.toLongLong(), r.mid(147, 2),

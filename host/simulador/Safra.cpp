@@ -11,6 +11,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
+#include <QSet>
 
 namespace host::simulador {
 
@@ -66,6 +67,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.empresa = header.mid(26, 14);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.numero = header.mid(391, 3).leftJustified(3, u'0');
+    QSet<QString> controles;
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // rebate (6), trailer (9)
@@ -82,6 +84,10 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                                                  "numérico nas posições 127 a 139: \"%3\".")
                                       .arg(i + 1)
                                       .arg(nome, valor));
+        // The entries register the titles; the bank answers each title once, whatever other
+        // instructions (a rebate, a new due date) the remittance sends for it.
+        if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
+        controles.insert(r.mid(37, 25));
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(17, 14), r.mid(37, 25), r.mid(62, 9),
                                       r.mid(110, 10), r.mid(120, 6), valor.toLongLong()});
     }

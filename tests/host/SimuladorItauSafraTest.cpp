@@ -102,7 +102,7 @@ QString detalheItau(const QString &controle, const QString &nosso, const QString
 
 } // namespace
 
-TEST(SimuladorItau, confirmsEveryTitleAndSettlesTheFirstAtItausReturnPositions) {
+TEST(SimuladorItau, confirmsEveryTitleOnceAndSettlesTheFirstAtItausReturnPositions) {
     QTemporaryDir dir;
     const QString remessa = dir.filePath(QStringLiteral("CN090501.REM")),
                   retorno = dir.filePath(QStringLiteral("CN.RET"));
@@ -112,7 +112,10 @@ TEST(SimuladorItau, confirmsEveryTitleAndSettlesTheFirstAtItausReturnPositions) 
               (QStringList{headerItau(),
                            detalheItau(c1, QStringLiteral("00231327"), QStringLiteral("NF1001/1"), 145000, 2),
                            detalheItau(c2, QStringLiteral("00000000"), QStringLiteral("NF1002/1"), 100, 3),
-                           QStringLiteral("9") + Espacos(393) + N(4, 6)}
+                           // A rebate for the first title: the bank answers each title once.
+                           detalheItau(c1, QStringLiteral("00231327"), QStringLiteral("NF1001/1"), 145000, 4)
+                               .replace(108, 2, QStringLiteral("04")),
+                           QStringLiteral("9") + Espacos(393) + N(5, 6)}
                    .join(QStringLiteral("\r\n")) +
                QStringLiteral("\r\n"))
                   .toLatin1());
@@ -188,7 +191,7 @@ TEST(SimuladorItau, everyGeneratorOfTheFamiliesIsAnsweredInAReturnItsImporterRea
         for (int i = 0; i < 3; ++i) {
             const QString key = QString::number(501 + i);
             remittance_test::Columns row{
-                {"NOME_EMPRESA", "EMPRESA DE TESTE"},
+                {"NOME_EMPRESA", "EMPRESA DE TESTE COM NOME DE MAIS DE TRINTA LETRAS"},
                 {"TIPO_INSCRICAO_EMPRESA", "02"},
                 {"INSCRICAO_EMPRESA", "12345678000195"},
                 {"IDENTIFICACAO_EMPRESA_COBRANCA", "017700653730"},

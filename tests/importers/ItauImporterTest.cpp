@@ -459,7 +459,7 @@ TEST(SafraLayout, aDetailReadsItsFieldsAndItsThreeDigitReason) {
         SCOPED_TRACE(v1 ? "safrav1" : "safra");
         const LinhaRetorno l =
             readOne(v1 ? "ex_importa_retorno_cobranca_safrav1" : "ex_importa_retorno_cobranca_safra", detail);
-        EXPECT_EQ(l.CODIGO_EMPRESA_BANCO, QVariant(QString("")));
+        EXPECT_TRUE(l.CODIGO_EMPRESA_BANCO.isNull());
         EXPECT_EQ(l.SEU_NUMERO, "0000000007000000000001234");
         EXPECT_EQ(l.NOSSO_NUMERO, "00012345"); // without its check digit
         EXPECT_EQ(l.titulo.banco, 422);

@@ -38,7 +38,7 @@ constexpr double kSafra = 422;
 
 LinhaRetorno detail(const RecordReader &r, bool dataOperacao) {
     LinhaRetorno l;
-    l.CODIGO_EMPRESA_BANCO = QStringLiteral("");
+    l.CODIGO_EMPRESA_BANCO = QVariant(); // the empty text a numeric column takes as Null
     l.SEU_NUMERO = r.text(kSeuNumero);
     l.NOSSO_NUMERO = r.text(kNossoNumero);
     l.titulo.banco = kSafra;
