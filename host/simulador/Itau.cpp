@@ -25,13 +25,6 @@ using remittance::Espacos;
 using remittance::FormataCampo;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-QString A(const QString &texto, int tamanho) {
-    return FormataCampo(texto, u'A', tamanho, true);
-}
-
 // Fee charged for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 250;
 
@@ -92,28 +85,24 @@ Leitura leituraDe(Retorno r) {
     return {18, 12, 63, 8};
 }
 
-bool digitos(const QString &texto) {
-    return somenteDigitos(texto);
-}
-
 // The kind of a remittance by its header, or nothing.
 std::optional<Retorno> tipoDaRemessa(const QString &header) {
     if (header.size() < 100) return std::nullopt;
     const QString banco = header.mid(76, 18);
     if (header.startsWith(QLatin1StringView("01REMESSA"))) {
-        if (banco == A(QStringLiteral("341BANCO ITAU SA"), 18))
+        if (banco == alfa(QStringLiteral("341BANCO ITAU SA"), 18))
             return header.mid(9, 2) == u"18" ? Retorno::Caucao : Retorno::Itau;
-        if (banco == A(QStringLiteral("653VOITER"), 18)) return Retorno::Itau;
-        if (banco == A(QStringLiteral("643PINE S/A"), 18)) return Retorno::Pine;
+        if (banco == alfa(QStringLiteral("653VOITER"), 18)) return Retorno::Itau;
+        if (banco == alfa(QStringLiteral("643PINE S/A"), 18)) return Retorno::Pine;
         if (header.startsWith(QLatin1StringView("01REMESSA01COBRANCA ")) &&
-            header.mid(20, 12).trimmed().isEmpty() && digitos(header.mid(32, 8)) &&
+            header.mid(20, 12).trimmed().isEmpty() && somenteDigitos(header.mid(32, 8)) &&
             header.mid(77, 18).trimmed().isEmpty()) // the name ends at 77
             return Retorno::Fatorizadora;
         return std::nullopt;
     }
     // Cruzeiro do Sul's header: the record type, blanks to 26, its code for the company at 27-38.
-    if (header.startsWith(u'0') && header.mid(1, 25).trimmed().isEmpty() && digitos(header.mid(26, 12)) &&
-        banco.trimmed().isEmpty())
+    if (header.startsWith(u'0') && header.mid(1, 25).trimmed().isEmpty() &&
+        somenteDigitos(header.mid(26, 12)) && banco.trimmed().isEmpty())
         return header.mid(108, 2).trimmed().isEmpty() ? Retorno::CruzeiroDoSul : Retorno::Prosper;
     return std::nullopt;
 }
@@ -168,26 +157,14 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // invoice (4), trailer (9)
-        if (r.size() != 400)
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!digitos(valor))
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
-                                                 "numérico nas posições 127 a 139: \"%3\".")
-                                      .arg(i + 1)
-                                      .arg(nome, valor));
+        const qint64 valor = valorDoDetalhe(r, i + 1, nome);
         // The entries register the titles; the bank answers each title once, whatever other
         // instructions (a rebate, a new due date) the remittance sends for it.
         if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
         controles.insert(r.mid(37, 25));
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(l.empresaPos - 1, l.empresaLen),
                                       r.mid(37, 25), r.mid(l.nossoPos - 1, l.nossoLen), r.mid(83, 3),
-                                      r.mid(110, 10), r.mid(120, 6), valor.toLongLong(), r.mid(147, 2),
-                                      r.mid(234, 30)});
+                                      r.mid(110, 10), r.mid(120, 6), valor, r.mid(147, 2), r.mid(234, 30)});
     }
     return remessa;
 }
@@ -217,14 +194,15 @@ QString headerRetorno(const Remessa &r, const QDate &gravacao, const QDate &cred
     RecordWriter w;
     w.add(1, 9, QStringLiteral("02RETORNO"))
         .add(10, 2, r.retorno == Retorno::Caucao ? QStringLiteral("18") : QStringLiteral("01"))
-        .add(12, 15,
-             A(r.retorno == Retorno::Caucao ? QStringLiteral("CAUCAO RECEBIV") : QStringLiteral("COBRANCA"),
-               15))
-        .add(27, 12, A(r.empresa, 12))
+        .add(
+            12, 15,
+            alfa(r.retorno == Retorno::Caucao ? QStringLiteral("CAUCAO RECEBIV") : QStringLiteral("COBRANCA"),
+                 15))
+        .add(27, 12, alfa(r.empresa, 12))
         .add(39, 8, Espacos(8))
         .add(47, 30, r.nomeEmpresa)
         .add(77, 3, r.banco)
-        .add(80, 15, A(r.nomeBanco, 15))
+        .add(80, 15, alfa(r.nomeBanco, 15))
         .add(95, 6, ddmmyy(gravacao))
         .add(101, 8, QStringLiteral("01600BPI")) // recording density
         .add(109, 5, numero(1, 5))               // the return's sequence
@@ -242,9 +220,9 @@ QString detalheItau(const Remessa &r, const Titulo &t, const QString &nosso, con
     RecordWriter w;
     w.add(1, 1, QStringLiteral("1")).add(2, 2, t.tipoInscricao).add(4, 14, t.inscricao);
     if (l.empresaPos == 18)
-        w.add(18, 12, A(t.empresa, 12)).add(30, 8, Espacos(8));
+        w.add(18, 12, alfa(t.empresa, 12)).add(30, 8, Espacos(8));
     else
-        w.add(18, 3, zeros(3)).add(21, 17, t.empresa);
+        w.add(18, 3, zerados(3)).add(21, 17, t.empresa);
     w.add(38, 25, t.controle);
     if (itau) {
         const QString oito = FormataCampo(nosso, u'N', 8, true);
@@ -255,7 +233,7 @@ QString detalheItau(const Remessa &r, const Titulo &t, const QString &nosso, con
             .add(94, 1, dacItau(t, oito))
             .add(95, 13, Espacos(13));
     } else {
-        w.add(63, 12, A(nosso, 12)).add(75, 33, Espacos(33));
+        w.add(63, 12, alfa(nosso, 12)).add(75, 33, Espacos(33));
     }
     // Itaú credits the amount paid less its fee; the copies report the amount paid whole.
     const qint64 principal = itau ? o.pago - o.tarifa : o.pago;
@@ -268,21 +246,21 @@ QString detalheItau(const Remessa &r, const Titulo &t, const QString &nosso, con
         .add(147, 6, t.vencimento)
         .add(153, 13, numero(t.valor, 13))
         .add(166, 3, r.banco)
-        .add(169, 5, zeros(5)) // collecting agency and digit
+        .add(169, 5, zerados(5)) // collecting agency and digit
         .add(174, 2, t.especie)
         .add(176, 13, numero(o.tarifa, 13))
         .add(189, 26, Espacos(26))
-        .add(215, 13, zeros(13)) // IOF
-        .add(228, 13, zeros(13)) // rebate
-        .add(241, 13, zeros(13)) // discount
+        .add(215, 13, zerados(13)) // IOF
+        .add(228, 13, zerados(13)) // rebate
+        .add(241, 13, zerados(13)) // discount
         .add(254, 13, numero(principal, 13))
-        .add(267, 13, zeros(13)) // late-payment interest and fine
-        .add(280, 13, zeros(13)) // other credits
+        .add(267, 13, zerados(13)) // late-payment interest and fine
+        .add(280, 13, zerados(13)) // other credits
         .add(293, 3, Espacos(3))
         .add(296, 6, o.credito)
         .add(302, 4, Espacos(4)) // instruction cancelled
         .add(306, 6, Espacos(6))
-        .add(312, 13, zeros(13))
+        .add(312, 13, zerados(13))
         .add(325, 30, t.sacado)
         .add(355, 23, Espacos(23))
         .add(378, 8, Espacos(8)) // errors and messages
@@ -302,7 +280,7 @@ QString detalhePine(const Remessa &r, const Titulo &t, const QString &nosso, con
         .add(4, 14, t.inscricao)
         .add(18, 20, t.empresa)
         .add(38, 25, t.controle)
-        .add(63, 14, A(nosso, 14))
+        .add(63, 14, alfa(nosso, 14))
         .add(77, 7, Espacos(7))
         .add(84, 3, t.carteira)
         .add(87, 21, Espacos(21))
@@ -314,15 +292,15 @@ QString detalhePine(const Remessa &r, const Titulo &t, const QString &nosso, con
         .add(147, 6, t.vencimento)
         .add(153, 13, numero(t.valor, 13))
         .add(166, 3, r.banco)
-        .add(169, 5, zeros(5))
+        .add(169, 5, zerados(5))
         .add(174, 2, t.especie)
-        .add(176, 13, zeros(13))
+        .add(176, 13, zerados(13))
         .add(189, 13, numero(o.tarifa, 13))
-        .add(202, 52, zeros(52))
+        .add(202, 52, zerados(52))
         .add(254, 13, numero(o.pago, 13))
-        .add(267, 26, zeros(26))
+        .add(267, 26, zerados(26))
         .add(293, 9, Espacos(9))
-        .add(302, 50, A(o.codigo, 50)) // movement codes
+        .add(302, 50, alfa(o.codigo, 50)) // movement codes
         .add(352, 34, Espacos(34))
         .add(386, 6, o.credito)
         .add(392, 3, Espacos(3))
@@ -338,7 +316,7 @@ QString detalheFatorizadora(const Titulo &t, const QString &nosso, const Ocorren
         .add(1, 1, QStringLiteral("1"))
         .add(2, 2, t.tipoInscricao)
         .add(4, 14, t.inscricao)
-        .add(18, 5, zeros(5))
+        .add(18, 5, zerados(5))
         .add(23, 8, t.empresa)
         .add(31, 25, t.controle)
         .add(56, 7, Espacos(7))
@@ -350,11 +328,11 @@ QString detalheFatorizadora(const Titulo &t, const QString &nosso, const Ocorren
         .add(139, 10, t.documento)
         .add(149, 6, t.vencimento)
         .add(155, 13, numero(t.valor, 13))
-        .add(168, 59, zeros(59))
-        .add(227, 13, zeros(13)) // rebate
-        .add(240, 13, zeros(13)) // discount
+        .add(168, 59, zerados(59))
+        .add(227, 13, zerados(13)) // rebate
+        .add(240, 13, zerados(13)) // discount
         .add(253, 13, numero(o.pago, 13))
-        .add(266, 13, zeros(13))
+        .add(266, 13, zerados(13))
         .add(279, 6, o.credito)
         .add(285, 17, Espacos(17))
         .add(302, 4, Espacos(4)) // reason
@@ -389,13 +367,13 @@ QString trailer(const Remessa &r, const Totais &t, int sequencia) {
         .add(8, 10, Espacos(10))
         .add(18, 8, numero(t.emCobranca, 8))
         .add(26, 14, numero(t.valorEmCobranca, 14))
-        .add(40, 8, zeros(8))
+        .add(40, 8, zerados(8))
         .add(48, 10, Espacos(10))
-        .add(58, 30, zeros(30)) // linked collection
+        .add(58, 30, zerados(30)) // linked collection
         .add(88, 50, Espacos(50))
-        .add(138, 30, zeros(30))
+        .add(138, 30, zerados(30))
         .add(168, 10, Espacos(10))
-        .add(178, 30, zeros(30)) // direct collection
+        .add(178, 30, zerados(30)) // direct collection
         .add(208, 5, numero(1, 5))
         .add(213, 8, numero(t.detalhes, 8))
         .add(221, 14, numero(t.valorInformado, 14))
@@ -425,7 +403,7 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     for (int i = 0; i < titulos; ++i) {
         const Titulo &t = remessa.titulos.at(i);
         nossos.append(nossoNumeroRegistrado(t, tamanhoNosso(remessa.retorno), i + 1));
-        saida.append(detalhe(remessa, t, nossos.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, data,
+        saida.append(detalhe(remessa, t, nossos.last(), {QStringLiteral("02"), 0, 0, zerados(6)}, data,
                              int(saida.size()) + 1));
         ++totais.detalhes;
     }

@@ -21,13 +21,6 @@ using remittance::Espacos;
 using remittance::FormataCampo;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-QString A(const QString &texto, int tamanho) {
-    return FormataCampo(texto, u'A', tamanho, true);
-}
-
 // Fee Safra charges for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 195;
 
@@ -71,25 +64,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // rebate (6), trailer (9)
-        if (r.size() != 400)
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do "
-                               "Safra tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
-                                                 "numérico nas posições 127 a 139: \"%3\".")
-                                      .arg(i + 1)
-                                      .arg(nome, valor));
+        const qint64 valor = valorDoDetalhe(r, i + 1, nome);
         // The entries register the titles; the bank answers each title once, whatever other
         // instructions (a rebate, a new due date) the remittance sends for it.
         if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
         controles.insert(r.mid(37, 25));
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(17, 14), r.mid(37, 25), r.mid(62, 9),
-                                      r.mid(110, 10), r.mid(120, 6), valor.toLongLong()});
+                                      r.mid(110, 10), r.mid(120, 6), valor});
     }
     return remessa;
 }
@@ -107,12 +88,12 @@ QString header(const Remessa &r, const QDate &gravacao) {
     return RecordWriter()
         .add(1, 9, QStringLiteral("02RETORNO"))
         .add(10, 2, QStringLiteral("01"))
-        .add(12, 15, A(QStringLiteral("COBRANCA"), 15))
+        .add(12, 15, alfa(QStringLiteral("COBRANCA"), 15))
         .add(27, 14, r.empresa)
         .add(41, 6, Espacos(6))
         .add(47, 30, r.nomeEmpresa)
         .add(77, 3, QStringLiteral("422"))
-        .add(80, 15, A(QStringLiteral("BANCO SAFRA"), 15))
+        .add(80, 15, alfa(QStringLiteral("BANCO SAFRA"), 15))
         .add(95, 6, ddmmyy(gravacao))
         .add(101, 291, Espacos(291))
         .add(392, 3, r.numero)
@@ -139,7 +120,7 @@ QString detalhe(const Remessa &r, const Titulo &t, const QString &nosso, const O
         .add(72, 30, Espacos(30))
         .add(102, 1, QStringLiteral("0"))
         .add(103, 2, Espacos(2))
-        .add(105, 3, zeros(3)) // reason of a rejection: none
+        .add(105, 3, zerados(3)) // reason of a rejection: none
         .add(108, 1, QStringLiteral("1"))
         .add(109, 2, o.codigo)
         .add(111, 6, ddmmyy(data))
@@ -149,17 +130,17 @@ QString detalhe(const Remessa &r, const Titulo &t, const QString &nosso, const O
         .add(147, 6, t.vencimento)
         .add(153, 13, numero(t.valor, 13))
         .add(166, 3, QStringLiteral("422"))
-        .add(169, 5, zeros(5)) // collecting agency
+        .add(169, 5, zerados(5)) // collecting agency
         .add(174, 2, QStringLiteral("01"))
         .add(176, 13, numero(o.tarifa, 13))
-        .add(189, 13, zeros(13)) // other costs
-        .add(202, 13, zeros(13)) // interest of the discount
-        .add(215, 13, zeros(13)) // IOF
-        .add(228, 13, zeros(13)) // rebate
-        .add(241, 13, zeros(13)) // discount
+        .add(189, 13, zerados(13)) // other costs
+        .add(202, 13, zerados(13)) // interest of the discount
+        .add(215, 13, zerados(13)) // IOF
+        .add(228, 13, zerados(13)) // rebate
+        .add(241, 13, zerados(13)) // discount
         .add(254, 13, numero(o.pago, 13))
-        .add(267, 13, zeros(13)) // late-payment interest
-        .add(280, 13, zeros(13)) // other receipts
+        .add(267, 13, zerados(13)) // late-payment interest
+        .add(280, 13, zerados(13)) // other receipts
         .add(293, 3, Espacos(3))
         .add(296, 6, o.credito)
         .add(302, 90, Espacos(90))
@@ -174,7 +155,7 @@ QString trailer(const Remessa &r, qint64 emCobranca, qint64 valorEmCobranca, int
         .add(8, 10, Espacos(10))
         .add(18, 8, numero(emCobranca, 8))
         .add(26, 14, numero(valorEmCobranca, 14))
-        .add(40, 8, zeros(8))
+        .add(40, 8, zerados(8))
         .add(48, 344, Espacos(344))
         .add(392, 3, r.numero)
         .add(395, 6, numero(sequencia, 6))
@@ -195,7 +176,7 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     for (int i = 0; i < titulos; ++i) {
         nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), i + 1));
         saida.append(detalhe(remessa, remessa.titulos.at(i), nossos.last(),
-                             {QStringLiteral("02"), 0, 0, zeros(6)}, data, int(saida.size()) + 1));
+                             {QStringLiteral("02"), 0, 0, zerados(6)}, data, int(saida.size()) + 1));
     }
     for (int i = 0; i < liquidar; ++i) {
         const Titulo &t = remessa.titulos.at(i);

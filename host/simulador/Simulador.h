@@ -59,6 +59,12 @@ QString numero(qint64 valor, int tamanho);
 QString ddmmyy(const QDate &data);
 QString ddmmyyyy(const QDate &data);
 bool somenteDigitos(const QString &texto);
+// `tamanho` zeros; a text left-aligned in `tamanho` blank-filled positions.
+QString zerados(int tamanho);
+QString alfa(const QString &texto, int tamanho);
+// The title's value of a remittance detail (positions 127-139 in cents), which must be a
+// 400-character record; raises platform::Error naming the record (1-based `numero`) and what is wrong.
+qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo);
 
 // ---- The families (one file each)
 Familia bradesco();

@@ -253,58 +253,25 @@ TEST(SimuladorItau, everyGeneratorOfTheFamiliesIsAnsweredInAReturnItsImporterRea
         }
         f.load(rows);
         // The first layout's own query: the same rows under its column names.
-        QVector<platform::FieldDef> defs;
-        const QStringList itauColumns = {"NOME_EMPRESA",
-                                         "INSCRICAO",
-                                         "PREFIXO_AGENCIA",
-                                         "CONTA",
-                                         "DIGITO_CONTA_CORRENTE",
-                                         "DATA_REMESSA",
-                                         "SEQUENCIAL_TITULO_RECEBER",
-                                         "NUMERO_TITULO_BANCO",
-                                         "CARTEIRA",
-                                         "TIPO_CARTEIRA",
-                                         "CODIGO_INSTRUCAO_COBRANCA",
-                                         "NUMERO_TITULO",
-                                         "DATA_VENCIMENTO",
-                                         "VALOR",
-                                         "DATA_EMISSAO",
-                                         "DATA_DESCONTO",
-                                         "DESCONTO",
-                                         "TIPO_INSCRICAO",
-                                         "CNPJ",
-                                         "RAZAO_SOCIAL",
-                                         "ENDERECO",
-                                         "BAIRRO",
-                                         "CIDADE",
-                                         "UF",
-                                         "CEP",
-                                         "SEQUENCIAL_LINHA",
-                                         "TOTAL_LINHAS"};
-        for (const QString &name : itauColumns)
-            defs.push_back({name, platform::FieldType::String, 0});
-        std::vector<platform::DataSet::Row> itau;
-        for (const auto &row : rows) {
-            platform::DataSet::Row r;
-            for (const QString &name : itauColumns) {
-                const QString from = name == u"INSCRICAO"        ? QStringLiteral("INSCRICAO_EMPRESA")
-                                     : name == u"CONTA"          ? QStringLiteral("CONTA_CORRENTE")
-                                     : name == u"CARTEIRA"       ? QStringLiteral("CARTEIRA_IMPRESSAO")
-                                     : name == u"DESCONTO"       ? QStringLiteral("VALOR_DESCONTO")
-                                     : name == u"TIPO_INSCRICAO" ? QStringLiteral("TIPO_INSCRICAO_CLIENTE")
-                                     : name == u"CNPJ"           ? QStringLiteral("CPF_CNPJ_CLIENTE")
-                                     : name == u"RAZAO_SOCIAL"   ? QStringLiteral("RAZAO_SOCIAL_CLIENTE")
-                                     : name == u"ENDERECO"       ? QStringLiteral("ENDERECO_CLIENTE")
-                                     : name == u"BAIRRO"         ? QStringLiteral("BAIRRO_CLIENTE")
-                                     : name == u"CIDADE"         ? QStringLiteral("CIDADE_CLIENTE")
-                                     : name == u"UF"             ? QStringLiteral("UF_CLIENTE")
-                                     : name == u"CEP"            ? QStringLiteral("CEP_CLIENTE")
-                                                                 : name;
-                r << row.value(from);
-            }
-            itau.push_back(r);
-        }
-        f.form.Q_ArquivoItau.LoadData(defs, std::move(itau));
+        static const std::pair<const char *, const char *> renamed[] = {
+            {"INSCRICAO", "INSCRICAO_EMPRESA"},
+            {"CONTA", "CONTA_CORRENTE"},
+            {"CARTEIRA", "CARTEIRA_IMPRESSAO"},
+            {"DESCONTO", "VALOR_DESCONTO"},
+            {"TIPO_INSCRICAO", "TIPO_INSCRICAO_CLIENTE"},
+            {"CNPJ", "CPF_CNPJ_CLIENTE"},
+            {"RAZAO_SOCIAL", "RAZAO_SOCIAL_CLIENTE"},
+            {"ENDERECO", "ENDERECO_CLIENTE"},
+            {"BAIRRO", "BAIRRO_CLIENTE"},
+            {"CIDADE", "CIDADE_CLIENTE"},
+            {"UF", "UF_CLIENTE"},
+            {"CEP", "CEP_CLIENTE"},
+        };
+        std::vector<remittance_test::Columns> itau = rows;
+        for (remittance_test::Columns &row : itau)
+            for (const auto &[name, from] : renamed)
+                row[QString::fromLatin1(name)] = row.value(QString::fromLatin1(from));
+        f.loadArquivoItau(itau);
         f.run(remittance::findGenerator(QString::fromLatin1(c.generator)));
         f.expectMessagesAsScripted();
 

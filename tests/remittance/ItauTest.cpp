@@ -414,70 +414,37 @@ TEST(ItauRemessa, pineSendsTheInvoiceAfterTheDetailOfATitleThatHasOne) {
 
 // The first Itaú layout reads its own query and writes whatever layout item the screen holds.
 TEST(ItauRemessa, firstLayoutReadsItsOwnRowsAndShowsNoMessage) {
-    const QStringList columns = {"NOME_EMPRESA",
-                                 "INSCRICAO",
-                                 "PREFIXO_AGENCIA",
-                                 "CONTA",
-                                 "DIGITO_CONTA_CORRENTE",
-                                 "DATA_REMESSA",
-                                 "SEQUENCIAL_TITULO_RECEBER",
-                                 "NUMERO_TITULO_BANCO",
-                                 "CARTEIRA",
-                                 "TIPO_CARTEIRA",
-                                 "CODIGO_INSTRUCAO_COBRANCA",
-                                 "NUMERO_TITULO",
-                                 "DATA_VENCIMENTO",
-                                 "VALOR",
-                                 "DATA_EMISSAO",
-                                 "DATA_DESCONTO",
-                                 "DESCONTO",
-                                 "TIPO_INSCRICAO",
-                                 "CNPJ",
-                                 "RAZAO_SOCIAL",
-                                 "ENDERECO",
-                                 "BAIRRO",
-                                 "CIDADE",
-                                 "UF",
-                                 "CEP",
-                                 "SEQUENCIAL_LINHA",
-                                 "TOTAL_LINHAS"};
-    const QVariantList values = {QString::fromUtf8("Indústria Irmãos"),
-                                 "11222333000181",
-                                 "177",
-                                 "6537",
-                                 "3",
-                                 "150726",
-                                 "4711",
-                                 ".",
-                                 "109",
-                                 "I",
-                                 "1",
-                                 "000047/01",
-                                 "200826",
-                                 "0000000149750",
-                                 "150726",
-                                 "000000",
-                                 "0000000000000",
-                                 "01",
-                                 "12345678909",
-                                 QString::fromUtf8("José Açougue"),
-                                 "Rua A, 1",
-                                 "Centro",
-                                 "Recife",
-                                 "PE",
-                                 "50010000",
-                                 "000002",
-                                 "000003"};
+    const Columns row{{"NOME_EMPRESA", QString::fromUtf8("Indústria Irmãos")},
+                      {"INSCRICAO", "11222333000181"},
+                      {"PREFIXO_AGENCIA", "177"},
+                      {"CONTA", "6537"},
+                      {"DIGITO_CONTA_CORRENTE", "3"},
+                      {"DATA_REMESSA", "150726"},
+                      {"SEQUENCIAL_TITULO_RECEBER", "4711"},
+                      {"NUMERO_TITULO_BANCO", "."},
+                      {"CARTEIRA", "109"},
+                      {"TIPO_CARTEIRA", "I"},
+                      {"CODIGO_INSTRUCAO_COBRANCA", "1"},
+                      {"NUMERO_TITULO", "000047/01"},
+                      {"DATA_VENCIMENTO", "200826"},
+                      {"VALOR", "0000000149750"},
+                      {"DATA_EMISSAO", "150726"},
+                      {"DATA_DESCONTO", "000000"},
+                      {"DESCONTO", "0000000000000"},
+                      {"TIPO_INSCRICAO", "01"},
+                      {"CNPJ", "12345678909"},
+                      {"RAZAO_SOCIAL", QString::fromUtf8("José Açougue")},
+                      {"ENDERECO", "Rua A, 1"},
+                      {"BAIRRO", "Centro"},
+                      {"CIDADE", "Recife"},
+                      {"UF", "PE"},
+                      {"CEP", "50010000"},
+                      {"SEQUENCIAL_LINHA", "000002"},
+                      {"TOTAL_LINHAS", "000003"}};
     for (const int item : {0, 1, 3}) {
         SCOPED_TRACE(item);
         RemessaFixture f(item);
-        QVector<platform::FieldDef> defs;
-        for (const QString &c : columns)
-            defs.push_back({c, platform::FieldType::String, 0});
-        platform::DataSet::Row row;
-        for (const QVariant &v : values)
-            row << v;
-        f.form.Q_ArquivoItau.LoadData(defs, {row});
+        f.loadArquivoItau({row});
         f.load({}); // the main query is not read
         f.run(ex_gera_remessa_cobranca_itau);
         f.expectMessagesAsScripted();
@@ -496,5 +463,19 @@ TEST(ItauRemessa, firstLayoutReadsItsOwnRowsAndShowsNoMessage) {
         EXPECT_EQ(at(d, 219, 46), "0100012345678909JOSE ACOUGUE" + blanks(18));
         EXPECT_EQ(at(d, 386, 15), "00000000 000002");
         EXPECT_EQ(r[2], "9" + blanks(393) + "000003");
+    }
+}
+
+TEST(ItauRemessa, emptyRemittanceWritesHeaderAndTrailerOnly) {
+    for (const MemberCase &m : kMembers) {
+        SCOPED_TRACE(m.name);
+        RemessaFixture f;
+        f.loadWithColumns(title().keys(), {});
+        f.run(m.generate);
+        const QStringList r = f.records();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(r[0].size(), 400);
+        // The total read from the empty first row, or the own count.
+        EXPECT_EQ(r[1], "9" + blanks(393) + (m.ownCounter ? "000002" : "000000"));
     }
 }

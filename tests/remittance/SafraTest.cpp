@@ -245,3 +245,16 @@ TEST(SafraRemessa, newestVersionsSendARebateAtEntryInATypeSixRecordAndNumberEver
         generate(ex_gera_remessa_cobranca_safrav2, {with(title(), {{"VALOR_ABATIMENTO", "0"}})});
     EXPECT_EQ(at(plain.last(), 395, 6), "000003");
 }
+
+TEST(SafraRemessa, emptyRemittanceWritesHeaderAndTrailerOnly) {
+    for (auto generator : {ex_gera_remessa_cobranca_safra, ex_gera_remessa_cobranca_safrav1,
+                           ex_gera_remessa_cobranca_safrav2, ex_gera_remessa_cobranca_safrav3}) {
+        RemessaFixture f;
+        f.loadWithColumns(title().keys(), {});
+        f.run(generator);
+        const QStringList r = f.records();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(r[0].size(), 400);
+        EXPECT_EQ(r[1], "9" + blanks(367) + QString(23, u'0') + "000" + "000000");
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "erp/NossoNumero.h"
 #include "platform/Values.h"
+#include "remittance/FieldNotation.h"
 #include "remittance/Formatting.h"
 #include "remittance/Frame.h"
 #include "remittance/Generators.h"
@@ -18,32 +19,8 @@ namespace remittance::layouts {
 namespace {
 
 using cobranca::TF_ArquivoRemessaDetalhe;
+using namespace notation;
 
-// ---- Field formats ---------------------------------------------------------------------------------
-//
-// Itaú's layout completes values without trimming them. A value longer than its field would push
-// every later field out of the place the bank reads it, so it is cut to the field: the leftmost
-// characters are kept, as the formatting routine keeps them.
-
-// Zeros in front (CompletaZeros), fitted to the field.
-QString Z(const QString &text, int n) {
-    return CompletaZeros(text, n).left(n);
-}
-// Blanks behind (CompletaBrancos), fitted to the field.
-QString B(const QString &text, int n) {
-    return CompletaBrancos(text, n).left(n);
-}
-// Right-aligned, zero-filled, trimmed, leftmost n characters kept.
-QString F(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
-}
-// Names and addresses: the first n characters upper-cased, blank-completed, accents replaced.
-QString U(const QString &text, int n) {
-    return RemoveAcentos(B(text.left(n).toUpper(), n));
-}
-QString Zeros(int n) {
-    return QString(n, u'0');
-}
 // A number written with a pattern of zeros ("0000000000000"): rounded to a whole number.
 QString WholeNumber(double value, int n) {
     return Z(QString::number(std::llround(value)), n);

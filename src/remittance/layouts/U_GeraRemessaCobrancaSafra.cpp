@@ -5,6 +5,7 @@
 // table of its choices.
 
 #include "platform/Values.h"
+#include "remittance/FieldNotation.h"
 #include "remittance/Formatting.h"
 #include "remittance/Frame.h"
 #include "remittance/Generators.h"
@@ -16,28 +17,8 @@ namespace remittance::layouts {
 namespace {
 
 using cobranca::TF_ArquivoRemessaDetalhe;
+using namespace notation;
 
-// ---- Field formats ---------------------------------------------------------------------------------
-//
-// Safra's layout completes values without trimming them; a value longer than its field is cut to
-// it (leftmost characters kept), so no field leaves the place the bank reads it.
-
-QString Z(const QString &text, int n) {
-    return CompletaZeros(text, n).left(n);
-}
-QString B(const QString &text, int n) {
-    return CompletaBrancos(text, n).left(n);
-}
-QString F(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
-}
-// Names and addresses: the first n characters upper-cased, blank-completed, accents replaced.
-QString U(const QString &text, int n) {
-    return RemoveAcentos(B(text.left(n).toUpper(), n));
-}
-QString Zeros(int n) {
-    return QString(n, u'0');
-}
 // An amount written with the pattern "0.00" and reduced to its digits: its cents.
 QString Cents(double amount, int n) {
     return Z(QString::number(std::llround(platform::RoundCents(amount) * 100)), n);
