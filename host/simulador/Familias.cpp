@@ -69,13 +69,14 @@ QString alfa(const QString &texto, int tamanho) {
     return remittance::FormataCampo(texto, u'A', tamanho, true);
 }
 
-qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo) {
-    if (registro.size() != 400)
+qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo, bool aceita444) {
+    if (registro.size() != 400 && !(aceita444 && registro.size() == 444))
         throw platform::Error(
-            QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe tem 400.")
+            QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe tem 400%4.")
                 .arg(numero)
                 .arg(nomeArquivo)
-                .arg(registro.size()));
+                .arg(registro.size())
+                .arg(aceita444 ? QStringLiteral(" (ou 444 com a chave da nota fiscal)") : QString()));
     const QString valor = registro.mid(126, 13);
     if (!somenteDigitos(valor))
         throw platform::Error(

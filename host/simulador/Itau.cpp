@@ -157,7 +157,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // invoice (4), trailer (9)
-        const qint64 valor = valorDoDetalhe(r, i + 1, nome);
+        const qint64 valor = valorDoDetalhe(r, i + 1, nome, *tipo == Retorno::Itau);
         // The entries register the titles; the bank answers each title once, whatever other
         // instructions (a rebate, a new due date) the remittance sends for it.
         if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;

@@ -63,8 +63,10 @@ bool somenteDigitos(const QString &texto);
 QString zerados(int tamanho);
 QString alfa(const QString &texto, int tamanho);
 // The title's value of a remittance detail (positions 127-139 in cents), which must be a
-// 400-character record; raises platform::Error naming the record (1-based `numero`) and what is wrong.
-qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo);
+// 400-character record (or 444 with the invoice key, where the layout has that file); raises
+// platform::Error naming the record (1-based `numero`) and what is wrong.
+qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo,
+                      bool aceita444 = false);
 
 // ---- The families (one file each)
 Familia bradesco();

@@ -166,8 +166,10 @@ TEST(SimuladorItau, everyGeneratorOfTheFamiliesIsAnsweredInAReturnItsImporterRea
     const struct {
         const char *generator, *importer;
         bool keyFromNumber; // the first Itaú layout sends the title's key alone
+        int layoutItem = 1;
     } cases[] = {
         {"ex_gera_remessa_cobranca_itau_jan00", "ex_importa_retorno_cobranca_itau_jan00", false},
+        {"ex_gera_remessa_cobranca_itau_jan00", "ex_importa_retorno_cobranca_itau_jan00", false, 2},
         {"ex_gera_remessa_cobranca_itau", "ex_importa_retorno_cobranca_itau_jan00", true},
         {"ex_gera_remessa_cobranca_ubspactual", "ex_importa_retorno_cobranca_ubspactual", false},
         {"ex_gera_remessa_cobranca_voiter", "ex_importa_retorno_cobranca_voiter", false},
@@ -184,8 +186,8 @@ TEST(SimuladorItau, everyGeneratorOfTheFamiliesIsAnsweredInAReturnItsImporterRea
     };
     const QDate friday(2024, 5, 10), monday(2024, 5, 13);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.generator);
-        remittance_test::RemessaFixture f;
+        SCOPED_TRACE(std::string(c.generator) + " layout " + std::to_string(c.layoutItem));
+        remittance_test::RemessaFixture f(c.layoutItem);
         std::vector<remittance_test::Columns> rows;
         QStringList itauRows;
         for (int i = 0; i < 3; ++i) {
@@ -244,6 +246,7 @@ TEST(SimuladorItau, everyGeneratorOfTheFamiliesIsAnsweredInAReturnItsImporterRea
                 {"VALOR_TOTAL_NOTA_FORMATADO", "0"},
                 {"DATA_EMISSAO_NOTA", "09052024"},
                 {"CHAVE_ACESSO_NFE", ""},
+                {"NOME_EMPRESA_MAE", QVariant()},
                 {"CODIGO_BANCO", "341"},
                 {"QTD_TITULOS", "3"},
                 {"VALOR_TOTAL_TITULOS", "600.21"},
