@@ -464,6 +464,62 @@ QString nossoNumeroItau(const Cabecalho &h, const NossoNumeroDados &d) {
                                             digits(d.carteira).rightJustified(3, u'0') + oito);
 }
 
+// ================================================================ the first Itaú layout's rows
+
+// The rows of the first Itaú generator, taken from the main query's: the same instructions with the
+// columns that layout reads, under its own names.
+void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet &itau) {
+    // Q_ArquivoItau column ← main query column.
+    static const std::pair<const char *, const char *> colunas[] = {
+        {"NOME_EMPRESA", "NOME_EMPRESA"},
+        {"INSCRICAO", "INSCRICAO_EMPRESA"},
+        {"PREFIXO_AGENCIA", "PREFIXO_AGENCIA"},
+        {"CONTA", "CONTA_CORRENTE"},
+        {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"},
+        {"DATA_REMESSA", "DATA_REMESSA"},
+        {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER"},
+        {"NUMERO_TITULO_BANCO", "NUMERO_TITULO_BANCO"},
+        {"CARTEIRA", "CARTEIRA_IMPRESSAO"},
+        {"TIPO_CARTEIRA", "TIPO_CARTEIRA"},
+        {"CODIGO_INSTRUCAO_COBRANCA", "CODIGO_INSTRUCAO_COBRANCA"},
+        {"NUMERO_TITULO", "NUMERO_TITULO"},
+        {"DATA_VENCIMENTO", "DATA_VENCIMENTO"},
+        {"VALOR", "VALOR_ABERTO"}, // the value less what partial settlements took
+        {"DATA_EMISSAO", "DATA_EMISSAO"},
+        {"DATA_DESCONTO", "DATA_DESCONTO"},
+        {"DESCONTO", "VALOR_DESCONTO"},
+        {"TIPO_INSCRICAO", "TIPO_INSCRICAO_CLIENTE"},
+        {"CNPJ", "CPF_CNPJ_CLIENTE"},
+        {"RAZAO_SOCIAL", "RAZAO_SOCIAL_CLIENTE"},
+        {"ENDERECO", "ENDERECO_CLIENTE"},
+        {"BAIRRO", "BAIRRO_CLIENTE"},
+        {"CIDADE", "CIDADE_CLIENTE"},
+        {"UF", "UF_CLIENTE"},
+        {"CEP", "CEP_CLIENTE"},
+        {"SEQUENCIAL_LINHA", "SEQUENCIAL_LINHA"},
+        {"TOTAL_LINHAS", "TOTAL_LINHAS"},
+    };
+    QVector<FieldDef> defs;
+    for (const auto &[nome, origem] : colunas)
+        defs.push_back({QString::fromLatin1(nome), FieldType::String, 0});
+    std::vector<DataSet::Row> rows;
+    for (principal.First(); !principal.Eof(); principal.Next()) {
+        DataSet::Row row;
+        for (const auto &[nome, origem] : colunas) {
+            QString valor = principal.FieldByName(QString::fromLatin1(origem)).AsString();
+            if (qstrcmp(nome, "CARTEIRA") == 0) valor = valor.trimmed().rightJustified(3, u'0');
+            // "02" for a company, "01" for anyone else.
+            if (qstrcmp(nome, "TIPO_INSCRICAO") == 0)
+                valor = valor == u"02" ? QStringLiteral("02") : QStringLiteral("01");
+            row << QVariant(valor);
+        }
+        rows.push_back(row);
+    }
+    principal.First();
+    itau.Close();
+    itau.LoadData(defs, std::move(rows));
+}
+
 // ================================================================ the drawer/guarantor address
 
 void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
@@ -833,6 +889,8 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
     form.qryRemessaCNAB400.setParam(QStringLiteral("CODIGO_BANCO"), double(h.banco));
     form.qryRemessaCNAB400.setParam(QStringLiteral("SEQUENCIAL_REMESSA"), sequencialRemessa);
     form.qryRemessaCNAB400.LoadData(col.defs(), std::move(rows));
+
+    carregarArquivoItau(form.qryRemessaCNAB400, form.Q_ArquivoItau);
 
     form.Q_Parametros.Close();
     form.Q_Parametros.LoadData({{QStringLiteral("RAZAO_SOCIAL"), FieldType::String, 0}},

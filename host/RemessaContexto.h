@@ -17,6 +17,7 @@ namespace host {
 //    SEQUENCIAL_REMESSA: one row per instruction of the remittance that is to go to the bank
 //    (sent in remittances, approved, not carried by another remittance, not marked "do not send"
 //    in the bank's instruction table), ordered by title and instruction;
+//  - Q_ArquivoItau: the same rows with the columns of the first Itaú layout;
 //  - Q_Parametros (RAZAO_SOCIAL of the remittance's company) and Q_Banco (CODIGO_BANCO);
 //  - Q_BradescoRegistro7, left closed: opening it reads its parameter CNPJ and loads the address
 //    of the company or client with that CPF/CNPJ (digits compared), no row when there is none.

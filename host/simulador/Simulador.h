@@ -59,8 +59,18 @@ QString numero(qint64 valor, int tamanho);
 QString ddmmyy(const QDate &data);
 QString ddmmyyyy(const QDate &data);
 bool somenteDigitos(const QString &texto);
+// `tamanho` zeros; a text left-aligned in `tamanho` blank-filled positions.
+QString zerados(int tamanho);
+QString alfa(const QString &texto, int tamanho);
+// The title's value of a remittance detail (positions 127-139 in cents), which must be a
+// 400-character record (or 444 with the invoice key, where the layout has that file); raises
+// platform::Error naming the record (1-based `numero`) and what is wrong.
+qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo,
+                      bool aceita444 = false);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia itau();
+Familia safra();
 
 } // namespace host::simulador

@@ -5,8 +5,10 @@ namespace erp {
 // clang-format off
 
 // Every remittance generator the module exports, in catalogue order: the bank its demo account is held
-// at, the name its layout messages give the bank or agent, and the layout item the account remits with
-// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer).
+// at, the name its layout messages give the bank or agent, the layout item the account remits with
+// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer), and the importer of the
+// accounts whose returns are not read by their bank's importer (the factoring companies that answer
+// with returns of their own; Indusval, whose bank code Voiter now bears).
 static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_bradesco", 237, "Bradesco", 1},
     {"ex_gera_remessa_cobranca_bradesco_factoring", 237, "Bradesco", 1},
@@ -52,14 +54,14 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_industrial_brasilv2", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_industrial_brasilv3", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_paulista", 611, "Paulista", 1},
-    {"ex_gera_remessa_cobranca_indusval", 653, "Indusval", 1},
+    {"ex_gera_remessa_cobranca_indusval", 653, "Indusval", 1, "ex_importa_retorno_cobranca_indusval"},
     {"ex_gera_remessa_cobranca_intercap", 630, "INTERCAP", 1},
     {"ex_gera_remessa_cobranca_itau", 341, "Itaú", 1},
     {"ex_gera_remessa_cobranca_itau_jan00", 341, "Itaú", 1},
     {"ex_gera_remessa_cobranca_ubspactual", 208, "Itaú", 1},
-    {"ex_gera_remessa_cobranca_kobold", 341, "Factoring Kobold", 1},
-    {"ex_gera_remessa_cobranca_zfac", 341, "Factoring ZFAC", 1},
-    {"ex_gera_remessa_cobranca_trend_bank", 237, "TrendBank", 1},
+    {"ex_gera_remessa_cobranca_kobold", 341, "Factoring Kobold", 1, "ex_importa_retorno_cobranca_kobold"},
+    {"ex_gera_remessa_cobranca_zfac", 341, "Factoring ZFAC", 1, "ex_importa_retorno_cobranca_kobold"},
+    {"ex_gera_remessa_cobranca_trend_bank", 237, "TrendBank", 1, "ex_importa_retorno_cobranca_trend_bank"},
     {"ex_gera_remessa_cobranca_pine", 643, "Pine S/A", 1},
     {"ex_gera_remessa_cobranca_real", 356, "Real", 1},
     {"ex_gera_remessa_cobranca_rendimento", 633, "Rendimento", 1},

@@ -11,6 +11,9 @@ struct DemoGenerator {
     int bankCode;            // FEBRABAN code of the bank the account is held at (237)
     const char *displayName; // the bank or agent as its messages name it ("Bradesco")
     int layoutRemessa;       // layout item the account uses for remittances (rgLayout index)
+    // Importer of the account's returns when it is not its bank's (a factoring company's own
+    // return, read by its own importer); nullptr: the bank's.
+    const char *importer = nullptr;
 };
 
 struct DemoImporter {

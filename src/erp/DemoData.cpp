@@ -739,6 +739,8 @@ private:
                                 zeros(a.numero, 7) + digito;
             else if (g.bankCode == 745)
                 identificacao = uniqueDigits(17);
+            else if (itau) // agency (4), "00", account (5) and its digit, as Itaú's files carry it
+                identificacao = zeros(branch.code, 4) + QStringLiteral("00") + zeros(a.numero, 5) + digito;
             else
                 identificacao = branch.code + zeros(a.numero, 15) + digito;
 
@@ -752,7 +754,8 @@ private:
             const bool sacador = suffix.contains(u"sacador");
             const int other = a.company == 1 ? 1 : 0; // the other company of the group
 
-            const QString importer = bankImporter.value(g.bankCode);
+            const QString importer =
+                g.importer ? QString::fromLatin1(g.importer) : bankImporter.value(g.bankCode);
             conta.key("SEQUENCIAL_CONTA_CORRENTE", a.key)
                 .key("SEQUENCIAL_AGENCIA", branch.key)
                 .key("CODIGO_EMPRESA", a.company)

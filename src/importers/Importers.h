@@ -18,7 +18,17 @@
     X(ex_importa_retorno_cobranca_sulinvest, bradesco)                                                       \
     X(ex_importa_retorno_cobranca_vale_cred, bradesco)                                                       \
     X(ex_importa_retorno_RedFactoring, bradesco)                                                             \
-    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)
+    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)                                                   \
+    X(ex_importa_retorno_cobranca_itau_jan00, itau)                                                          \
+    X(ex_importa_retorno_cobranca_voiter, itau)                                                              \
+    X(ex_importa_retorno_cobranca_ubspactual, itau)                                                          \
+    X(ex_importa_retorno_cobranca_pine, itau)                                                                \
+    X(ex_importa_retorno_cobranca_cruzeirodosul, itau)                                                       \
+    X(ex_importa_retorno_cobranca_prosper, itau)                                                             \
+    X(ex_importa_retorno_cobranca_kobold, kobold)                                                            \
+    X(ex_importa_retorno_cobranca_trend_bank, kobold)                                                        \
+    X(ex_importa_retorno_cobranca_safra, safra)                                                              \
+    X(ex_importa_retorno_cobranca_safrav1, safra)
 
 namespace importers {
 struct ImporterLayout;

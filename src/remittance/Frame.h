@@ -39,7 +39,9 @@ struct LayoutCheck {
     std::set<int> accepted;
     std::map<int, QString> messages; // refused item → message
     QString otherwise;               // message for any other refused item
-    bool accepts(int item) const { return accepted.count(item) > 0; }
+    // The older generators that show no message write whatever item the screen holds.
+    bool anyItem = false;
+    bool accepts(int item) const { return anyItem || accepted.count(item) > 0; }
     QString messageFor(int item) const;
 };
 

@@ -20,7 +20,21 @@
     X(ex_gera_remessa_cobranca_athena)                                                                       \
     X(ex_gera_remessa_cobranca_qi_quata)                                                                     \
     X(ex_gera_remessa_cobranca_uy3)                                                                          \
-    X(ex_gera_remessa_cobranca_bocombbm)
+    X(ex_gera_remessa_cobranca_bocombbm)                                                                     \
+    X(ex_gera_remessa_cobranca_itau_jan00)                                                                   \
+    X(ex_gera_remessa_cobranca_ubspactual)                                                                   \
+    X(ex_gera_remessa_cobranca_itau)                                                                         \
+    X(ex_gera_remessa_cobranca_voiter)                                                                       \
+    X(ex_gera_remessa_cobranca_pine)                                                                         \
+    X(ex_gera_remessa_cobranca_kobold)                                                                       \
+    X(ex_gera_remessa_cobranca_zfac)                                                                         \
+    X(ex_gera_remessa_cobranca_trend_bank)                                                                   \
+    X(ex_gera_remessa_cobranca_cruzeirodosul)                                                                \
+    X(ex_gera_remessa_cobranca_prosper)                                                                      \
+    X(ex_gera_remessa_cobranca_safra)                                                                        \
+    X(ex_gera_remessa_cobranca_safrav1)                                                                      \
+    X(ex_gera_remessa_cobranca_safrav2)                                                                      \
+    X(ex_gera_remessa_cobranca_safrav3)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

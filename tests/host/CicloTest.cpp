@@ -48,7 +48,7 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
         EXPECT_EQ(m.captured(6).toInt(), 0);                     // lines rejected
         liquidados += m.captured(5).toInt();
     }
-    EXPECT_GE(contas, 11);
+    EXPECT_GE(contas, 25);
 
     auto c = host::openDatabase(target());
     // Every receipt has its bank movement of the same amount; the settled titles are paid off.

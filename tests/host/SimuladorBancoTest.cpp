@@ -259,8 +259,8 @@ TEST_F(SimuladorBanco, refusesWhatIsNotABradescoRemittanceAndWritesNothing) {
     const QList<Case> cases = {
         {"empty file", QByteArray()},
         {"only blank lines", QByteArray("\r\n\r\n")},
-        {"Itau remittance",
-         (headerRemessa(QStringLiteral("341BANCO ITAU SA")) + QStringLiteral("\r\n")).toLatin1()},
+        {"a remittance of a layout no simulated bank answers",
+         (headerRemessa(QStringLiteral("999BANCO NENHUM")) + QStringLiteral("\r\n")).toLatin1()},
         {"Santander remittance (033 without MX)",
          (headerRemessa(QStringLiteral("033SANTANDER"), QStringLiteral("00")) + QStringLiteral("\r\n"))
              .toLatin1()},

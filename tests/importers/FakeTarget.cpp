@@ -30,14 +30,15 @@ FakeTarget::FakeTarget() {
         f("DATA_OPERACAO", FieldType::DateTime),
         f("VALOR_PAGO", FieldType::Float),
         f("VALOR_DESPESA", FieldType::Float),
+        f("VALOR_DESCONTO", FieldType::Float),
         f("EXECUTA_MOV_BANCARIO", FieldType::Float),
         f("EXECUTA_RET_INSTRUCAO", FieldType::Float),
     });
     // The screen's defaults of a new line.
     cdsRetorno.AfterInsert = [this](platform::DataSet &ds) {
         ds.FieldByName("ID_ARQUIVO_RETORNO").setAsFloat(ds.RecordCount());
-        for (const char *zero :
-             {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "VALOR_PAGO", "VALOR_DESPESA"})
+        for (const char *zero : {"EXECUTA_MOV_BANCARIO", "EXECUTA_RET_INSTRUCAO", "VALOR_PAGO",
+                                 "VALOR_DESPESA", "VALOR_DESCONTO"})
             ds.FieldByName(zero).setAsFloat(0);
         ds.FieldByName("CODIGO_EMPRESA_BANCO").setAsFloat(99); // the importer must clear it
     };
@@ -167,8 +168,10 @@ QString Files::writeBytes(const QString &name, const QByteArray &bytes) {
 }
 
 QString peerFixture(const QString &relativePath) {
-    const QString path =
-        QDir::cleanPath(QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers/") + relativePath);
+    // COBRANCA_PEER_FIXTURES names the folder when the sources are not checked out beside it.
+    QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    const QString path = QDir::cleanPath(root + u'/' + relativePath);
     return QFileInfo::exists(path) ? path : QString();
 }
 

@@ -39,6 +39,18 @@ struct RemessaFixture {
         loadWithColumns(names, rows);
     }
     void loadWithColumns(const QStringList &names, const std::vector<Columns> &rows) {
+        loadInto(form.qryRemessaCNAB400, names, rows);
+    }
+    // The first Itaú layout's own query, Q_ArquivoItau, loaded the same way.
+    void loadArquivoItau(const std::vector<Columns> &rows) {
+        QStringList names;
+        for (const Columns &row : rows)
+            for (const QString &name : row.keys())
+                if (!names.contains(name)) names << name;
+        loadInto(form.Q_ArquivoItau, names, rows);
+    }
+    static void loadInto(cobranca::HostDataSet &target, const QStringList &names,
+                         const std::vector<Columns> &rows) {
         QVector<platform::FieldDef> defs;
         for (const QString &name : names)
             defs.push_back({name, platform::FieldType::String, 0});
@@ -49,7 +61,7 @@ struct RemessaFixture {
                 values << row.value(name);
             data.push_back(values);
         }
-        form.qryRemessaCNAB400.LoadData(defs, std::move(data));
+        target.LoadData(defs, std::move(data));
     }
 
     // The guarantor's address query answers `row` for the CPF/CNPJ `cnpj`, nothing for any other.
