@@ -12,6 +12,8 @@ namespace host::simulador {
 const std::vector<Familia> &familias() {
     static const std::vector<Familia> todas = {
         bradesco(),
+        correspondente(),
+        votorantim(),
     };
     return todas;
 }

@@ -62,5 +62,7 @@ bool somenteDigitos(const QString &texto);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia correspondente();
+Familia votorantim();
 
 } // namespace host::simulador

@@ -5,8 +5,9 @@ namespace erp {
 // clang-format off
 
 // Every remittance generator the module exports, in catalogue order: the bank its demo account is held
-// at, the name its layout messages give the bank or agent, and the layout item the account remits with
-// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer).
+// at, the name its layout messages give the bank or agent, the layout item the account remits with
+// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer) and, where the bank has
+// several return layouts, the importer of the one this account receives.
 static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_bradesco", 237, "Bradesco", 1},
     {"ex_gera_remessa_cobranca_bradesco_factoring", 237, "Bradesco", 1},
@@ -41,13 +42,13 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_cruzeirodosul", 229, "Cruzeiro do Sul", 1},
     {"ex_gera_remessa_cobranca_prosper", 638, "Prosper", 1},
     {"ex_gera_remessa_cobranca_daycoval", 707, "Daycoval", 1},
-    {"ex_gera_remessa_cobranca_daycoval_102018", 707, "Daycoval", 1},
+    {"ex_gera_remessa_cobranca_daycoval_102018", 707, "Daycoval", 1, "ex_importa_retorno_cobranca_daycoval_102018"},
     {"ex_gera_remessa_cobranca_daycovalv1", 707, "Daycoval", 1},
     {"ex_gera_remessa_cobranca_daycovalv2", 707, "Daycoval", 1},
-    {"ex_gera_remessa_cobranca_fibra", 224, "Fibra", 1},
-    {"ex_gera_remessa_cobranca_fibra_v3", 224, "Fibra", 1},
-    {"ex_gera_remessa_cobranca_fibra_v4", 224, "Fibra", 1},
-    {"ex_gera_remessa_cobranca_fibra_v5", 224, "Fibra", 1},
+    {"ex_gera_remessa_cobranca_fibra", 224, "Fibra", 1, "ex_importa_retorno_cobranca_fibrav3"},
+    {"ex_gera_remessa_cobranca_fibra_v3", 224, "Fibra", 1, "ex_importa_retorno_cobranca_fibrav3"},
+    {"ex_gera_remessa_cobranca_fibra_v4", 224, "Fibra", 1, "ex_importa_retorno_cobranca_fibrav4"},
+    {"ex_gera_remessa_cobranca_fibra_v5", 224, "Fibra", 1, "ex_importa_retorno_cobranca_fibrav4"},
     {"ex_gera_remessa_cobranca_industrial_brasil", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_industrial_brasilv2", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_industrial_brasilv3", 604, "Industrial do Brasil", 1},
@@ -74,9 +75,9 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_sicredi", 748, "Sicredi", 1},
     {"ex_gera_remessa_cobranca_sicrediv1", 748, "Sicredi", 1},
     {"ex_gera_remessa_cobranca_sofisa", 637, "Sofisa", 1},
-    {"ex_gera_remessa_cobranca_sofisav2", 637, "Sofisa", 1},
-    {"ex_gera_remessa_cobranca_sofisav2_sacador", 637, "Sofisa", 1},
-    {"ex_gera_remessa_cobranca_sofisav3_sacador", 637, "Sofisa", 1},
+    {"ex_gera_remessa_cobranca_sofisav2", 637, "Sofisa", 1, "ex_importa_retorno_cobranca_sofisa_v2"},
+    {"ex_gera_remessa_cobranca_sofisav2_sacador", 637, "Sofisa", 1, "ex_importa_retorno_cobranca_sofisa_v2"},
+    {"ex_gera_remessa_cobranca_sofisav3_sacador", 637, "Sofisa", 1, "ex_importa_retorno_cobranca_sofisa_v2"},
     {"ex_gera_remessa_cobranca_unibanco", 409, "Unibanco", 1},
     {"ex_gera_remessa_cobranca_voiter", 653, "Voiter", 1},
     {"ex_gera_remessa_cobranca_votorantim", 655, "Votorantim", 1},

@@ -752,7 +752,8 @@ private:
             const bool sacador = suffix.contains(u"sacador");
             const int other = a.company == 1 ? 1 : 0; // the other company of the group
 
-            const QString importer = bankImporter.value(g.bankCode);
+            const QString importer =
+                g.importer ? QString::fromLatin1(g.importer) : bankImporter.value(g.bankCode);
             conta.key("SEQUENCIAL_CONTA_CORRENTE", a.key)
                 .key("SEQUENCIAL_AGENCIA", branch.key)
                 .key("CODIGO_EMPRESA", a.company)

@@ -18,7 +18,17 @@
     X(ex_importa_retorno_cobranca_sulinvest, bradesco)                                                       \
     X(ex_importa_retorno_cobranca_vale_cred, bradesco)                                                       \
     X(ex_importa_retorno_RedFactoring, bradesco)                                                             \
-    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)
+    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)                                                   \
+    X(ex_importa_retorno_cobranca_abc_brasil, correspondente)                                                \
+    X(ex_importa_retorno_cobranca_correspondente_autbank, correspondente)                                    \
+    X(ex_importa_retorno_cobranca_sofisa, correspondente)                                                    \
+    X(ex_importa_retorno_cobranca_sofisa_v2, correspondente)                                                 \
+    X(ex_importa_retorno_cobranca_fibrav3, correspondente)                                                   \
+    X(ex_importa_retorno_cobranca_fibrav4, correspondente)                                                   \
+    X(ex_importa_retorno_cobranca_daycoval_102018, correspondente)                                           \
+    X(ex_importa_retorno_cobranca_daycoval, correspondente)                                                  \
+    X(ex_importa_retorno_cobranca_rendimento, correspondente)                                                \
+    X(ex_importa_retorno_cobranca_votorantim, votorantim)
 
 namespace importers {
 struct ImporterLayout;
