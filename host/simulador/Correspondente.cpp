@@ -169,28 +169,6 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o
         .finish(400);
 }
 
-struct Totais {
-    qint64 titulos = 0, valorTitulos = 0;
-    qint64 liquidados = 0, valorLiquidados = 0;
-};
-
-QString trailer(const Remessa &remessa, const Totais &t, int sequencia) {
-    return RecordWriter()
-        .add(1, 4, QStringLiteral("9201"))
-        .add(5, 3, QString::fromLatin1(remessa.banco->codigo))
-        .add(8, 10, Espacos(10))
-        .add(18, 8, numero(t.titulos, 8))        // titles registered
-        .add(26, 14, numero(t.valorTitulos, 14)) //   their value
-        .add(40, 8, zeros(8))                    // bank credit notice number
-        .add(48, 10, Espacos(10))
-        .add(58, 8, numero(t.liquidados, 8))        // titles settled
-        .add(66, 14, numero(t.valorLiquidados, 14)) //   their value
-        .add(80, 8, zeros(8))
-        .add(88, 307, Espacos(307))
-        .add(395, 6, numero(sequencia, 6))
-        .finish(400);
-}
-
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
     const int titulos = int(remessa.titulos.size());
@@ -202,24 +180,23 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     QStringList &saida = resposta.registros;
     saida.append(header(remessa, dataOcorrencia));
     QStringList nossosNumeros;
-    Totais totais;
+    qint64 valor = 0, valorLiquidado = 0;
     for (int i = 0; i < titulos; ++i) {
         const Titulo &t = remessa.titulos.at(i);
         nossosNumeros.append(nossoNumeroRegistrado(t, i + 1));
         saida.append(detalhe(t, nossosNumeros.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, dataOcorrencia,
                              int(saida.size()) + 1));
-        ++totais.titulos;
-        totais.valorTitulos += t.valor;
+        valor += t.valor;
     }
     for (int i = 0; i < liquidar; ++i) {
         const Titulo &t = remessa.titulos.at(i);
         saida.append(detalhe(t, nossosNumeros.at(i),
                              {QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}, dataOcorrencia,
                              int(saida.size()) + 1));
-        ++totais.liquidados;
-        totais.valorLiquidados += t.valor;
+        valorLiquidado += t.valor;
     }
-    saida.append(trailer(remessa, totais, int(saida.size()) + 1));
+    saida.append(trailerDeTotais(QString::fromLatin1(remessa.banco->codigo), titulos, valor, liquidar,
+                                 valorLiquidado, int(saida.size()) + 1));
     resposta.titulos = titulos;
     resposta.confirmados = titulos;
     resposta.liquidados = liquidar;

@@ -3,6 +3,7 @@
 #include "simulador/Simulador.h"
 
 #include "remittance/Formatting.h"
+#include "remittance/RecordWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,25 @@ bool somenteDigitos(const QString &texto) {
     for (QChar c : texto)
         if (c < u'0' || c > u'9') return false;
     return true;
+}
+
+QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulos, qint64 liquidados,
+                        qint64 valorLiquidados, int sequencia) {
+    const QString zeros8(8, u'0');
+    return remittance::RecordWriter()
+        .add(1, 4, QStringLiteral("9201"))
+        .add(5, 3, banco)
+        .add(8, 10, remittance::Espacos(10))
+        .add(18, 8, numero(titulos, 8))
+        .add(26, 14, numero(valorTitulos, 14))
+        .add(40, 8, zeros8) // bank credit notice number
+        .add(48, 10, remittance::Espacos(10))
+        .add(58, 8, numero(liquidados, 8))
+        .add(66, 14, numero(valorLiquidados, 14))
+        .add(80, 8, zeros8)
+        .add(88, 307, remittance::Espacos(307))
+        .add(395, 6, numero(sequencia, 6))
+        .finish(400);
 }
 
 } // namespace host::simulador

@@ -59,6 +59,10 @@ QString numero(qint64 valor, int tamanho);
 QString ddmmyy(const QDate &data);
 QString ddmmyyyy(const QDate &data);
 bool somenteDigitos(const QString &texto);
+// The trailer that closes the correspondent banks' and Votorantim's returns: "9201", the bank's code,
+// the titles registered and their value, the titles settled and their value, the record's number.
+QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulos, qint64 liquidados,
+                        qint64 valorLiquidados, int sequencia);
 
 // ---- The families (one file each)
 Familia bradesco();

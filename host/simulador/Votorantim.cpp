@@ -146,23 +146,6 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o
         .finish(400);
 }
 
-QString trailer(qint64 titulos, qint64 valor, qint64 liquidados, qint64 valorLiquidado, int sequencia) {
-    return RecordWriter()
-        .add(1, 4, QStringLiteral("9201"))
-        .add(5, 3, QStringLiteral("655"))
-        .add(8, 10, Espacos(10))
-        .add(18, 8, numero(titulos, 8))
-        .add(26, 14, numero(valor, 14))
-        .add(40, 8, zeros(8))
-        .add(48, 10, Espacos(10))
-        .add(58, 8, numero(liquidados, 8))
-        .add(66, 14, numero(valorLiquidado, 14))
-        .add(80, 8, zeros(8))
-        .add(88, 307, Espacos(307))
-        .add(395, 6, numero(sequencia, 6))
-        .finish(400);
-}
-
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
     const int titulos = int(remessa.titulos.size());
@@ -189,7 +172,8 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                              int(saida.size()) + 1));
         valorLiquidado += t.valor;
     }
-    saida.append(trailer(titulos, valor, liquidar, valorLiquidado, int(saida.size()) + 1));
+    saida.append(trailerDeTotais(QStringLiteral("655"), titulos, valor, liquidar, valorLiquidado,
+                                 int(saida.size()) + 1));
     resposta.titulos = titulos;
     resposta.confirmados = titulos;
     resposta.liquidados = liquidar;

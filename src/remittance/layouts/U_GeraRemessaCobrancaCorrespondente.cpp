@@ -9,6 +9,7 @@
 #include "remittance/Formatting.h"
 #include "remittance/Frame.h"
 #include "remittance/Generators.h"
+#include "remittance/layouts/FieldFormats.h"
 
 #include <cmath>
 #include <utility>
@@ -19,23 +20,8 @@ namespace {
 
 using cobranca::TF_ArquivoRemessaDetalhe;
 
-// ---- Field formats ---------------------------------------------------------------------------------
+using namespace fields;
 
-// Right-aligned, zero-filled, leftmost n characters kept.
-QString N(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
-}
-// Left-aligned, blank-filled, leftmost n characters kept.
-QString A(const QString &text, int n) {
-    return FormataCampo(text, u'A', n, true);
-}
-// Names and addresses as the bank reads them: upper-cased, fitted to the field, accents replaced.
-QString Cleaned(const QString &text, int n) {
-    return RemoveAcentos(A(text.toUpper(), n));
-}
-QString Zeros(int n) {
-    return QString(n, u'0');
-}
 // A whole number zero-filled to n digits (hundredths of a percentage, for instance).
 QString Digits(qint64 value, int n) {
     return N(QString::number(value), n);
@@ -417,6 +403,10 @@ template <class F> Member with(Member m, F change) {
     return m;
 }
 
+// The October 2018 edition and the versions after it widen the bank's number and add the fine.
+const Member kDaycoval2018 =
+    with(kDaycoval, [](Member &m) { m.edition = Edition::ElevenDigitNumberAndFine; });
+
 } // namespace
 
 void ex_gera_remessa_cobranca_abc_brasil(TF_ArquivoRemessaDetalhe **Form) {
@@ -437,17 +427,16 @@ void ex_gera_remessa_cobranca_daycoval(TF_ArquivoRemessaDetalhe **Form) {
     generate(Form, kDaycoval);
 }
 
-// The October 2018 edition and the versions after it widen the bank's number and add the fine.
 void ex_gera_remessa_cobranca_daycoval_102018(TF_ArquivoRemessaDetalhe **Form) {
-    generate(Form, with(kDaycoval, [](Member &m) { m.edition = Edition::ElevenDigitNumberAndFine; }));
+    generate(Form, kDaycoval2018);
 }
 
 void ex_gera_remessa_cobranca_daycovalv1(TF_ArquivoRemessaDetalhe **Form) {
-    generate(Form, with(kDaycoval, [](Member &m) { m.edition = Edition::ElevenDigitNumberAndFine; }));
+    generate(Form, kDaycoval2018);
 }
 
 void ex_gera_remessa_cobranca_daycovalv2(TF_ArquivoRemessaDetalhe **Form) {
-    generate(Form, with(kDaycoval, [](Member &m) { m.edition = Edition::ElevenDigitNumberAndFine; }));
+    generate(Form, kDaycoval2018);
 }
 
 void ex_gera_remessa_cobranca_fibra(TF_ArquivoRemessaDetalhe **Form) {

@@ -6,6 +6,7 @@
 #include "remittance/Formatting.h"
 #include "remittance/Frame.h"
 #include "remittance/Generators.h"
+#include "remittance/layouts/FieldFormats.h"
 
 namespace remittance::layouts {
 
@@ -13,18 +14,7 @@ namespace {
 
 using cobranca::TF_ArquivoRemessaDetalhe;
 
-QString N(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
-}
-QString A(const QString &text, int n) {
-    return FormataCampo(text, u'A', n, true);
-}
-QString Cleaned(const QString &text, int n) {
-    return RemoveAcentos(A(text.toUpper(), n));
-}
-QString Zeros(int n) {
-    return QString(n, u'0');
-}
+using namespace fields;
 
 // The bank numbers a title sent without a number ("." or "0" or nothing).
 QString ourNumber(GeneratorRun &r) {
