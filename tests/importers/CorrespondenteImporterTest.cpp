@@ -315,7 +315,8 @@ TEST(CorrespondenteFamily, membersDifferOnlyAsTheirTableSays) {
     }
 }
 
-TEST(CorrespondenteFamily, autbankSettlesOnItsOwnOccurrencesAndDaycovalDatesAreTheOccurrenceDate) {
+TEST(CorrespondenteFamily,
+     autbankSettlesItsOwnOccurrencesAndMarksAnotherBanksFileDaycovalDatesAreTheOccurrence) {
     const struct {
         const char *occurrence;
         bool settles;
@@ -328,6 +329,15 @@ TEST(CorrespondenteFamily, autbankSettlesOnItsOwnOccurrencesAndDaycovalDatesAreT
         EXPECT_EQ(l.titulo.banco, 212);
         EXPECT_EQ(l.conta.banco, 212);
     }
+    // A file of another of the banks Autbank serves is not this return's.
+    const ImporterLayout &autbankLayout =
+        *findLayout(QStringLiteral("ex_importa_retorno_cobranca_correspondente_autbank"));
+    const LeituraRetorno pan = readRecords(autbankLayout, {header("623BANCO PAN"), detail()}, 1, 623);
+    EXPECT_TRUE(pan.linhas.at(0).problemas.isEmpty());
+    const LeituraRetorno original =
+        readRecords(autbankLayout, {header("212BANCO ORIGINAL"), detail()}, 1, 623);
+    EXPECT_EQ(original.linhas.at(0).problemas,
+              QStringList{QStringLiteral("Arquivo do banco 212 importado num retorno do banco 623.")});
     for (const char *daycoval :
          {"ex_importa_retorno_cobranca_daycoval", "ex_importa_retorno_cobranca_daycoval_102018"}) {
         const LinhaRetorno zero = readOne(daycoval, detail({{111, "000000"}}));

@@ -184,6 +184,13 @@ LinhaRetorno detail(const RecordReader &r, const LeituraRetorno &file, const Mem
     l.MOTIVO_REJEICAO = describeReasons(m.reasons(), l.CODIGO_OCORRENCIA, r.raw(kMotivos));
     l.LINHA = r.number(d.sequence);
 
+    // Autbank serves several banks with one layout: a file of a bank other than the return's is not
+    // this return's, whatever its name says.
+    if (m.bank == 0 && !file.cabecalho.banco.isEmpty() &&
+        RecordReader::numberFromText(file.cabecalho.banco) != file.codigoBanco)
+        l.problemas << QStringLiteral("Arquivo do banco %1 importado num retorno do banco %2.")
+                           .arg(file.cabecalho.banco, platform::FloatToStr(file.codigoBanco));
+
     const double occurrence = l.CODIGO_OCORRENCIA;
     l.liquidacao = m.settles.bancoInstrucao > 0
                        ? m.settles
