@@ -61,6 +61,8 @@ bool somenteDigitos(const QString &texto) {
     return true;
 }
 
+namespace {
+
 QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulos, qint64 liquidados,
                         qint64 valorLiquidados, int sequencia) {
     const QString zeros8(8, u'0');
@@ -78,6 +80,35 @@ QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulo
         .add(88, 307, remittance::Espacos(307))
         .add(395, 6, numero(sequencia, 6))
         .finish(400);
+}
+
+} // namespace
+
+Resposta respostaComTotais(const QString &header, const QString &banco, const QList<qint64> &valores,
+                           qint64 tarifa, const Pedido &pedido,
+                           const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe) {
+    const int titulos = int(valores.size());
+    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
+    const QString credito = ddmmyy(proximoDiaUtil(pedido.dataOcorrencia));
+    Resposta resposta;
+    QStringList &saida = resposta.registros;
+    saida.append(header);
+    qint64 valor = 0, valorLiquidado = 0;
+    for (int i = 0; i < titulos; ++i) {
+        saida.append(
+            detalhe(i, {QStringLiteral("02"), 0, 0, QStringLiteral("000000")}, int(saida.size()) + 1));
+        valor += valores.at(i);
+    }
+    for (int i = 0; i < liquidar; ++i) { // the first titles of the file, each paid once
+        saida.append(
+            detalhe(i, {QStringLiteral("06"), tarifa, valores.at(i), credito}, int(saida.size()) + 1));
+        valorLiquidado += valores.at(i);
+    }
+    saida.append(trailerDeTotais(banco, titulos, valor, liquidar, valorLiquidado, int(saida.size()) + 1));
+    resposta.titulos = titulos;
+    resposta.confirmados = titulos;
+    resposta.liquidados = liquidar;
+    return resposta;
 }
 
 } // namespace host::simulador

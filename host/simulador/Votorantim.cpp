@@ -101,14 +101,7 @@ QString header(const Remessa &remessa, const QDate &gravacao) {
         .finish(400);
 }
 
-struct Ocorrencia {
-    QString codigo;  // "02" entry confirmed, "06" settled
-    qint64 tarifa;   // collection fee, cents
-    qint64 pago;     // amount paid, cents
-    QString credito; // credit date DDMMYY, or zeros when nothing is credited
-};
-
-QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o, const QDate &data,
+QString detalhe(const Titulo &t, const QString &nossoNumero, const OcorrenciaRetorno &o, const QDate &data,
                 int sequencia) {
     return RecordWriter()
         .add(1, 1, QStringLiteral("1"))
@@ -148,36 +141,17 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
-    const QDate dataOcorrencia = pedido.dataOcorrencia;
-    const QString credito = ddmmyy(proximoDiaUtil(dataOcorrencia));
-
-    Resposta resposta;
-    QStringList &saida = resposta.registros;
-    saida.append(header(remessa, dataOcorrencia));
+    QList<qint64> valores;
     QStringList nossosNumeros;
-    qint64 valor = 0, valorLiquidado = 0;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossosNumeros.append(nossoNumeroRegistrado(t, i + 1));
-        saida.append(detalhe(t, nossosNumeros.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, dataOcorrencia,
-                             int(saida.size()) + 1));
-        valor += t.valor;
+    for (const Titulo &t : remessa.titulos) {
+        valores.append(t.valor);
+        nossosNumeros.append(nossoNumeroRegistrado(t, int(nossosNumeros.size()) + 1));
     }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        saida.append(detalhe(t, nossosNumeros.at(i),
-                             {QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}, dataOcorrencia,
-                             int(saida.size()) + 1));
-        valorLiquidado += t.valor;
-    }
-    saida.append(trailerDeTotais(QStringLiteral("655"), titulos, valor, liquidar, valorLiquidado,
-                                 int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
-    return resposta;
+    return respostaComTotais(header(remessa, pedido.dataOcorrencia), QStringLiteral("655"), valores,
+                             tarifaLiquidacao, pedido, [&](int i, const OcorrenciaRetorno &o, int sequencia) {
+                                 return detalhe(remessa.titulos.at(i), nossosNumeros.at(i), o,
+                                                pedido.dataOcorrencia, sequencia);
+                             });
 }
 
 } // namespace
