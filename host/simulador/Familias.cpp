@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "remittance/Formatting.h"
+#include "remittance/RecordWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ const std::vector<Familia> &familias() {
         bradesco(),
         itau(),
         safra(),
+        correspondente(),
+        votorantim(),
     };
     return todas;
 }
@@ -85,6 +88,56 @@ qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &
                 .arg(numero)
                 .arg(nomeArquivo, valor));
     return valor.toLongLong();
+}
+
+namespace {
+
+QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulos, qint64 liquidados,
+                        qint64 valorLiquidados, int sequencia) {
+    const QString zeros8(8, u'0');
+    return remittance::RecordWriter()
+        .add(1, 4, QStringLiteral("9201"))
+        .add(5, 3, banco)
+        .add(8, 10, remittance::Espacos(10))
+        .add(18, 8, numero(titulos, 8))
+        .add(26, 14, numero(valorTitulos, 14))
+        .add(40, 8, zeros8) // bank credit notice number
+        .add(48, 10, remittance::Espacos(10))
+        .add(58, 8, numero(liquidados, 8))
+        .add(66, 14, numero(valorLiquidados, 14))
+        .add(80, 8, zeros8)
+        .add(88, 307, remittance::Espacos(307))
+        .add(395, 6, numero(sequencia, 6))
+        .finish(400);
+}
+
+} // namespace
+
+Resposta respostaComTotais(const QString &header, const QString &banco, const QList<qint64> &valores,
+                           qint64 tarifa, const Pedido &pedido,
+                           const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe) {
+    const int titulos = int(valores.size());
+    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
+    const QString credito = ddmmyy(proximoDiaUtil(pedido.dataOcorrencia));
+    Resposta resposta;
+    QStringList &saida = resposta.registros;
+    saida.append(header);
+    qint64 valor = 0, valorLiquidado = 0;
+    for (int i = 0; i < titulos; ++i) {
+        saida.append(
+            detalhe(i, {QStringLiteral("02"), 0, 0, QStringLiteral("000000")}, int(saida.size()) + 1));
+        valor += valores.at(i);
+    }
+    for (int i = 0; i < liquidar; ++i) { // the first titles of the file, each paid once
+        saida.append(
+            detalhe(i, {QStringLiteral("06"), tarifa, valores.at(i), credito}, int(saida.size()) + 1));
+        valorLiquidado += valores.at(i);
+    }
+    saida.append(trailerDeTotais(banco, titulos, valor, liquidar, valorLiquidado, int(saida.size()) + 1));
+    resposta.titulos = titulos;
+    resposta.confirmados = titulos;
+    resposta.liquidados = liquidar;
+    return resposta;
 }
 
 } // namespace host::simulador

@@ -7,6 +7,7 @@
 // business day.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -68,9 +69,27 @@ QString alfa(const QString &texto, int tamanho);
 qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo,
                       bool aceita444 = false);
 
+// What a bank reports of one title.
+struct OcorrenciaRetorno {
+    QString codigo;  // "02" entry confirmed, "06" settled
+    qint64 tarifa;   // collection fee, cents
+    qint64 pago;     // amount paid, cents
+    QString credito; // credit date DDMMYY, or zeros when nothing is credited
+};
+// The answer of the banks whose returns close with a trailer of totals ("9201", the bank, the titles
+// registered and settled with their values): the header, the entry confirmation (02) of every title,
+// the settlement (06) of the first titles paid with the fee and the credit on the next business day,
+// and the trailer. `valores` are the titles' values in file order; `detalhe` writes title i's record
+// for an occurrence, with the record's number.
+Resposta respostaComTotais(const QString &header, const QString &banco, const QList<qint64> &valores,
+                           qint64 tarifa, const Pedido &pedido,
+                           const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe);
+
 // ---- The families (one file each)
 Familia bradesco();
 Familia itau();
 Familia safra();
+Familia correspondente();
+Familia votorantim();
 
 } // namespace host::simulador

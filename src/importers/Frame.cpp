@@ -76,7 +76,8 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
     if (!formRef || !*formRef) throw platform::Error(QStringLiteral("Tela de retorno não informada."));
     ImportTarget &form = **formRef;
 
-    if (!form.NomeArquivoPadraoBanco(layout.bank, form.ArquivoImportado)) {
+    const double bank = layout.bank > 0 ? layout.bank : form.codigo_banco;
+    if (!form.NomeArquivoPadraoBanco(bank, form.ArquivoImportado)) {
         form.ExibeMensagem(layout.fileNameMessage, TtipoMensagem::alerta);
         platform::Abort();
     }

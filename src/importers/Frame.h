@@ -17,7 +17,7 @@
 namespace importers {
 
 struct ImporterLayout {
-    double bank = 0;         // passed to the file-name check
+    double bank = 0;         // passed to the file-name check; 0: the bank of the return being imported
     QString fileNameMessage; // shown when the file name does not fit
     QString layoutMessage;   // shown when the account's layout is item 0 and not accepted
     std::set<int> layouts;   // accepted items of "Layout do Arquivo"

@@ -28,7 +28,17 @@
     X(ex_importa_retorno_cobranca_kobold, kobold)                                                            \
     X(ex_importa_retorno_cobranca_trend_bank, kobold)                                                        \
     X(ex_importa_retorno_cobranca_safra, safra)                                                              \
-    X(ex_importa_retorno_cobranca_safrav1, safra)
+    X(ex_importa_retorno_cobranca_safrav1, safra)                                                            \
+    X(ex_importa_retorno_cobranca_abc_brasil, correspondente)                                                \
+    X(ex_importa_retorno_cobranca_correspondente_autbank, correspondente)                                    \
+    X(ex_importa_retorno_cobranca_sofisa, correspondente)                                                    \
+    X(ex_importa_retorno_cobranca_sofisa_v2, correspondente)                                                 \
+    X(ex_importa_retorno_cobranca_fibrav3, correspondente)                                                   \
+    X(ex_importa_retorno_cobranca_fibrav4, correspondente)                                                   \
+    X(ex_importa_retorno_cobranca_daycoval_102018, correspondente)                                           \
+    X(ex_importa_retorno_cobranca_daycoval, correspondente)                                                  \
+    X(ex_importa_retorno_cobranca_rendimento, correspondente)                                                \
+    X(ex_importa_retorno_cobranca_votorantim, votorantim)
 
 namespace importers {
 struct ImporterLayout;

@@ -34,7 +34,25 @@
     X(ex_gera_remessa_cobranca_safra)                                                                        \
     X(ex_gera_remessa_cobranca_safrav1)                                                                      \
     X(ex_gera_remessa_cobranca_safrav2)                                                                      \
-    X(ex_gera_remessa_cobranca_safrav3)
+    X(ex_gera_remessa_cobranca_safrav3)                                                                      \
+    X(ex_gera_remessa_cobranca_abc_brasil)                                                                   \
+    X(ex_gera_remessa_cobranca_abc_brasilv2)                                                                 \
+    X(ex_gera_remessa_cobranca_correspondente_autbank)                                                       \
+    X(ex_gera_remessa_cobranca_daycoval)                                                                     \
+    X(ex_gera_remessa_cobranca_daycoval_102018)                                                              \
+    X(ex_gera_remessa_cobranca_daycovalv1)                                                                   \
+    X(ex_gera_remessa_cobranca_daycovalv2)                                                                   \
+    X(ex_gera_remessa_cobranca_fibra)                                                                        \
+    X(ex_gera_remessa_cobranca_fibra_v3)                                                                     \
+    X(ex_gera_remessa_cobranca_fibra_v4)                                                                     \
+    X(ex_gera_remessa_cobranca_fibra_v5)                                                                     \
+    X(ex_gera_remessa_cobranca_rendimento)                                                                   \
+    X(ex_gera_remessa_cobranca_rendimento_v2)                                                                \
+    X(ex_gera_remessa_cobranca_sofisa)                                                                       \
+    X(ex_gera_remessa_cobranca_sofisav2)                                                                     \
+    X(ex_gera_remessa_cobranca_sofisav2_sacador)                                                             \
+    X(ex_gera_remessa_cobranca_sofisav3_sacador)                                                             \
+    X(ex_gera_remessa_cobranca_votorantim)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

@@ -49,6 +49,25 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
         liquidados += m.captured(5).toInt();
     }
     EXPECT_GE(contas, 25);
+    // The correspondent banks and Votorantim take part, each account with the importer of its return.
+    for (const char *conta :
+         {"abc_brasil / ex_importa_retorno_cobranca_abc_brasil",
+          "abc_brasilv2 / ex_importa_retorno_cobranca_abc_brasil",
+          "correspondente_autbank / ex_importa_retorno_cobranca_correspondente_autbank",
+          "daycoval / ex_importa_retorno_cobranca_daycoval",
+          "daycoval_102018 / ex_importa_retorno_cobranca_daycoval_102018",
+          "daycovalv1 / ex_importa_retorno_cobranca_daycoval",
+          "daycovalv2 / ex_importa_retorno_cobranca_daycoval", "fibra / ex_importa_retorno_cobranca_fibrav3",
+          "fibra_v3 / ex_importa_retorno_cobranca_fibrav3", "fibra_v4 / ex_importa_retorno_cobranca_fibrav4",
+          "fibra_v5 / ex_importa_retorno_cobranca_fibrav4",
+          "rendimento / ex_importa_retorno_cobranca_rendimento",
+          "rendimento_v2 / ex_importa_retorno_cobranca_rendimento",
+          "sofisa / ex_importa_retorno_cobranca_sofisa", "sofisav2 / ex_importa_retorno_cobranca_sofisa_v2",
+          "sofisav2_sacador / ex_importa_retorno_cobranca_sofisa_v2",
+          "sofisav3_sacador / ex_importa_retorno_cobranca_sofisa_v2",
+          "votorantim / ex_importa_retorno_cobranca_votorantim"})
+        EXPECT_TRUE(r.out.contains(QStringLiteral("ex_gera_remessa_cobranca_") + QLatin1StringView(conta)))
+            << conta;
 
     auto c = host::openDatabase(target());
     // Every receipt has its bank movement of the same amount; the settled titles are paid off.

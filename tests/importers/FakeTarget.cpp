@@ -33,6 +33,10 @@ FakeTarget::FakeTarget() {
         f("VALOR_DESCONTO", FieldType::Float),
         f("EXECUTA_MOV_BANCARIO", FieldType::Float),
         f("EXECUTA_RET_INSTRUCAO", FieldType::Float),
+        f("IDENTIFICACAO_EMPRESA", FieldType::String),
+        f("NOSSO_NUMERO_CORRESPONDENTE", FieldType::String),
+        f("CARTEIRA_BANCO", FieldType::Float),
+        f("VALOR_ENCARGOS", FieldType::Float),
     });
     // The screen's defaults of a new line.
     cdsRetorno.AfterInsert = [this](platform::DataSet &ds) {

@@ -9,6 +9,11 @@ ReasonTable::ReasonTable(std::initializer_list<Entry> entries) {
         descriptions_.insert(key(e.occurrence, QString::fromUtf8(e.code)), QString::fromUtf8(e.description));
 }
 
+ReasonTable::ReasonTable(const std::vector<Entry> &entries) {
+    for (const Entry &e : entries)
+        descriptions_.insert(key(e.occurrence, QString::fromUtf8(e.code)), QString::fromUtf8(e.description));
+}
+
 QString ReasonTable::key(int occurrence, const QString &code) {
     return QString::number(occurrence) + u'|' + code;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 namespace importers {
 
@@ -17,6 +18,8 @@ public:
         const char *description; // UTF-8, stored exactly as the operators are used to reading it
     };
     ReasonTable(std::initializer_list<Entry> entries);
+    // A table made from another's entries (a bank that revised its correspondent's table).
+    explicit ReasonTable(const std::vector<Entry> &entries);
 
     // The description of the pair, or a null text when the table does not know it.
     QString find(double occurrence, const QString &code) const;
