@@ -12,6 +12,7 @@ namespace host::simulador {
 const std::vector<Familia> &familias() {
     static const std::vector<Familia> todas = {
         bradesco(),
+        catalogo400(),
     };
     return todas;
 }

@@ -62,5 +62,6 @@ bool somenteDigitos(const QString &texto);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia catalogo400();
 
 } // namespace host::simulador

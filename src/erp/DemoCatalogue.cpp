@@ -6,7 +6,9 @@ namespace erp {
 
 // Every remittance generator the module exports, in catalogue order: the bank its demo account is held
 // at, the name its layout messages give the bank or agent, and the layout item the account remits with
-// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer).
+// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer); then, where they differ
+// from the bank's, the importer the account reads returns with, and whether its titles carry the
+// agent's identifier.
 static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_bradesco", 237, "Bradesco", 1},
     {"ex_gera_remessa_cobranca_bradesco_factoring", 237, "Bradesco", 1},
@@ -36,8 +38,8 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_citibank", 745, "CitiBank", 1},
     {"ex_gera_remessa_cobranca_hsbc", 399, "HSBC", 1},
     {"ex_gera_remessa_cobranca_correspondente_autbank", 623, "Banco informado", 1},
-    {"ex_gera_remessa_cobranca_creditpartners", 237, "Industrial do Brasil", 1},
-    {"ex_gera_remessa_cobranca_factoring_na", 237, "Factoring NA", 1},
+    {"ex_gera_remessa_cobranca_creditpartners", 237, "Industrial do Brasil", 1, "ex_importa_retorno_cobranca_creditpartners", true},
+    {"ex_gera_remessa_cobranca_factoring_na", 237, "Factoring NA", 1, "ex_importa_retorno_cobranca_factoring_na"},
     {"ex_gera_remessa_cobranca_cruzeirodosul", 229, "Cruzeiro do Sul", 1},
     {"ex_gera_remessa_cobranca_prosper", 638, "Prosper", 1},
     {"ex_gera_remessa_cobranca_daycoval", 707, "Daycoval", 1},
@@ -52,7 +54,7 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_industrial_brasilv2", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_industrial_brasilv3", 604, "Industrial do Brasil", 1},
     {"ex_gera_remessa_cobranca_paulista", 611, "Paulista", 1},
-    {"ex_gera_remessa_cobranca_indusval", 653, "Indusval", 1},
+    {"ex_gera_remessa_cobranca_indusval", 653, "Indusval", 1, "ex_importa_retorno_cobranca_indusval"},
     {"ex_gera_remessa_cobranca_intercap", 630, "INTERCAP", 1},
     {"ex_gera_remessa_cobranca_itau", 341, "Itaú", 1},
     {"ex_gera_remessa_cobranca_itau_jan00", 341, "Itaú", 1},

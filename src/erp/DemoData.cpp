@@ -226,6 +226,13 @@ bool bradescoLike(int code) {
 
 // Occurrences that report a payment, per bank, with the bank's wording.
 std::vector<std::pair<int, const char *>> paidOccurrences(int code) {
+    // Bradesco's returns, and the factoring companies' that come as Bradesco's with a payment of a
+    // title they bought reported as 05.
+    if (code == 237)
+        return {{5, "LIQUIDACAO DE TITULO CEDIDO"},
+                {6, "LIQUIDACAO NORMAL"},
+                {15, "LIQUIDACAO EM CARTORIO"},
+                {17, "LIQUIDACAO APOS BAIXA"}};
     if (bradescoLike(code))
         return {{6, "LIQUIDACAO NORMAL"}, {15, "LIQUIDACAO EM CARTORIO"}, {17, "LIQUIDACAO APOS BAIXA"}};
     if (code == 1)
@@ -752,7 +759,8 @@ private:
             const bool sacador = suffix.contains(u"sacador");
             const int other = a.company == 1 ? 1 : 0; // the other company of the group
 
-            const QString importer = bankImporter.value(g.bankCode);
+            const QString importer =
+                g.importer ? QString::fromLatin1(g.importer) : bankImporter.value(g.bankCode);
             conta.key("SEQUENCIAL_CONTA_CORRENTE", a.key)
                 .key("SEQUENCIAL_AGENCIA", branch.key)
                 .key("CODIGO_EMPRESA", a.company)
@@ -972,6 +980,8 @@ private:
                             .number("MORA_DIARIA", 0.033) // 1 % a month, as a daily percentage
                             .number("MULTA", 2.0);
                     if (discount) titulo.number("DESCONTO", 2.0).date("DATA_DESCONTO", due.addDays(-5));
+                    // The factoring knows the title by a number of its own, which its return repeats.
+                    if (a.generator->identifiedTitles) titulo.key("IDENTIFICADOR_TITULO_BANCO", key);
                     if (installments > 1)
                         titulo.text(
                             "OBSERVACAO",

@@ -39,7 +39,8 @@ struct LayoutCheck {
     std::set<int> accepted;
     std::map<int, QString> messages; // refused item → message
     QString otherwise;               // message for any other refused item
-    bool accepts(int item) const { return accepted.count(item) > 0; }
+    bool any = false;                // the generator writes whatever the item (and shows nothing)
+    bool accepts(int item) const { return any || accepted.count(item) > 0; }
     QString messageFor(int item) const;
 };
 
