@@ -121,11 +121,15 @@ TEST(SimuladorCatalogo, eachBankAnswersEveryTitleAndPaysTheFirstOnesAsItsImporte
                 EXPECT_EQ(l.titulo.chave, 1001 + titulo) << i;
                 EXPECT_EQ(l.conta.chave, 42) << i;
             }
-            if (pago && !c.semCredito)
+            if (pago && !c.semCredito) {
                 EXPECT_EQ(l.DATA_CREDITO, c.creditoDaOcorrencia ? dia : QDate(2026, 7, 20)) << i;
+            }
             // The same number for the same title, a number of its own for each.
-            if (!pago) numeros << l.NOSSO_NUMERO;
-            else EXPECT_EQ(l.NOSSO_NUMERO, numeros.at(titulo)) << i;
+            if (!pago) {
+                numeros << l.NOSSO_NUMERO;
+            } else {
+                EXPECT_EQ(l.NOSSO_NUMERO, numeros.at(titulo)) << i;
+            }
             EXPECT_FALSE(l.NOSSO_NUMERO.isEmpty()) << i;
         }
         EXPECT_EQ(QSet<QString>(numeros.begin(), numeros.end()).size(), 3);

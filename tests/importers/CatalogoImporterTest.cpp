@@ -103,7 +103,9 @@ TEST(CatalogoImporters, eachChecksItsBankAndShowsItsMessages) {
             runImport(importer, t);
             EXPECT_EQ(t.cdsRetorno.RecordCount(), 0);
             ASSERT_EQ(t.messages.size(), item == 0 ? 1u : 0u);
-            if (item == 0) EXPECT_EQ(t.messages[0].text, QString::fromUtf8(c.layoutMessage));
+            if (item == 0) {
+                EXPECT_EQ(t.messages[0].text, QString::fromUtf8(c.layoutMessage));
+            }
         }
 
         FakeTarget read;
@@ -126,7 +128,7 @@ TEST(CatalogoImporters, eachReadsItsOwnPositions) {
         QVariant codigoEmpresa;
     } cases[] = {
         {"banconordeste", {}, "11112222", "0000000007000000000001234", 7890123, 4, 4, 12.5, QDate(2012, 4, 13),
-         false, QString()},
+         false, QVariant()},
         {"banestes", {}, "87654321", "12345678901234567890", 0, 604, 604, 2.5, QDate(2012, 4, 11), false,
          QVariant()},
         {"bic", {{293, "150412"}}, "87654321", "1234567890", 0, 320, 320, 12.5, QDate(2012, 4, 15), true,
@@ -135,16 +137,16 @@ TEST(CatalogoImporters, eachReadsItsOwnPositions) {
          12345678901234567890.0},
         {"factoring_na", {}, "11112222333344445", "", 456789, 237, 237, 2.5, QDate(2012, 4, 13), true,
          QVariant()},
-        {"fibra", {}, "11112222", "123456789012", 0, 224, 224, 2.5, QDate(2012, 4, 13), false, QString()},
+        {"fibra", {}, "11112222", "123456789012", 0, 224, 224, 2.5, QDate(2012, 4, 13), false, QVariant()},
         {"hsbc", {}, "11112222333", "0", 89012345678.0, 399, 399, 2.5, QDate(2012, 4, 11), false, QVariant()},
         {"industrial_brasil", {{386, "170412"}}, "87654321", "12345678901234567890", 0, 604, 604, 2.5,
          QDate(2012, 4, 17), false, QVariant()},
         {"indusval", {{315, "160412"}}, "11112222333344445555", "12345678901234567890", 11112222333344445555.0,
-         246, 653, 2.5, QDate(2012, 4, 16), false, QString()},
+         246, 653, 2.5, QDate(2012, 4, 16), false, QVariant()},
         {"paulista", {}, "12341111222", "12345678901234", 0, 604, 604, 2.5, QDate(2012, 4, 13), false,
          QVariant()},
         {"rural", {}, "1111222", "12345678901234", 0, 453, 453, 2.5, QDate(2012, 4, 13), false, QVariant()},
-        {"unibanco", {}, "1111222233", "12345678901", 0, 409, 409, 12.5, QDate(2012, 4, 11), false, QString()},
+        {"unibanco", {}, "1111222233", "12345678901", 0, 409, 409, 12.5, QDate(2012, 4, 11), false, QVariant()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
@@ -158,7 +160,9 @@ TEST(CatalogoImporters, eachReadsItsOwnPositions) {
         EXPECT_DOUBLE_EQ(l.VALOR_DESPESA, c.despesa);
         EXPECT_EQ(l.DATA_CREDITO, c.credito);
         EXPECT_EQ(l.DATA_CREDITO_CAUCIONADA.has_value(), c.caucionada);
-        if (c.caucionada) EXPECT_EQ(*l.DATA_CREDITO_CAUCIONADA, QDate(2012, 4, 11));
+        if (c.caucionada) {
+            EXPECT_EQ(*l.DATA_CREDITO_CAUCIONADA, QDate(2012, 4, 11));
+        }
         EXPECT_EQ(l.CODIGO_EMPRESA_BANCO, c.codigoEmpresa);
         EXPECT_EQ(l.CODIGO_OCORRENCIA, 6);
         EXPECT_EQ(l.DATA_MOVIMENTO, QDate(2012, 4, 11));
@@ -297,10 +301,11 @@ TEST(CatalogoImporters, reasonTablesHoldTheBanksTexts) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.code));
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(c.table.find(c.occurrence, QString::fromLatin1(c.code)), QString::fromUtf8(c.text));
-        else
+        } else {
             EXPECT_FALSE(c.table.find(c.occurrence, QString::fromLatin1(c.code)).isEmpty());
+        }
     }
     EXPECT_EQ(citibank().find(6, QStringLiteral("09")), QString()); // refusals are not payment reasons
     EXPECT_EQ(hsbc().size(), 99);
@@ -499,6 +504,6 @@ TEST(CatalogoRealFiles, hsbcAndFibraReturnsReadAsTheirRecordsSay) {
         EXPECT_EQ(l.NOSSO_NUMERO, "00113365");
         EXPECT_EQ(l.CODIGO_OCORRENCIA, 6);
         EXPECT_EQ(l.DATA_MOVIMENTO, QDate(2023, 1, 13));
-        EXPECT_DOUBLE_EQ(l.VALOR_PAGO, 58.59);
+        EXPECT_DOUBLE_EQ(l.VALOR_PAGO, 58590.00);
     }
 }

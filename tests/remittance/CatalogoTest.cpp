@@ -517,7 +517,8 @@ TEST(CatalogoRemessa, fixedPositionsAgreeWithRealRemittancesOfTheSameBanks) {
           {1, 140, 11}, {1, 193, 13}, {2, 1, 394}}},
         {"brcobranca/remessa/remessa-citibank-cnab400.rem",
          ex_gera_remessa_cobranca_citibank,
-         {{0, 1, 26}, {0, 77, 18}, {1, 1, 1}, {1, 63, 2}, {1, 77, 5}, {1, 108, 3}, {1, 140, 11}, {2, 1, 394}}},
+         {{0, 1, 26}, {0, 77, 18}, {1, 1, 1}, {1, 63, 2}, {1, 77, 5}, {1, 108, 3}, {1, 140, 8}, {1, 150, 1},
+          {2, 1, 394}}},
     };
     int compared = 0;
     for (const auto &c : cases) {

@@ -39,11 +39,9 @@ constexpr Span kOutrasDespesas{189, 13};
 constexpr Span kValorPago{254, 13};
 constexpr Span kSequencial{395, 6};
 
-// The column written as an empty text (not left Null).
-const QVariant kTextoVazio{QStringLiteral("")};
-
 // What every member reads the same way; `banco` is the bank code of the lookups and of the
-// settling test.
+// settling test. CODIGO_EMPRESA_BANCO, a number, stays Null unless the member reads it: the members
+// that write it as an empty text or clear it leave it so.
 LinhaRetorno esqueleto(const RecordReader &r, double banco) {
     LinhaRetorno l;
     l.SEU_NUMERO = r.text(kSeuNumero);
@@ -106,7 +104,6 @@ QString indicadores(const ReasonTable &table, const QString &campo) {
 
 LinhaRetorno bancoNordeste(const RecordReader &r, const LeituraRetorno &) {
     LinhaRetorno l = esqueleto(r, 4);
-    l.CODIGO_EMPRESA_BANCO = kTextoVazio;
     nossoNumero(l, r, {63, 8});
     l.conta.identificacao = r.text(38, 25);
     l.conta.numeroConta = r.number(24, 7);
@@ -182,7 +179,6 @@ LinhaRetorno creditPartners(const RecordReader &r, const LeituraRetorno &) {
 // occurrence date when it is zeros.
 LinhaRetorno factoringNa(const RecordReader &r, const LeituraRetorno &file) {
     LinhaRetorno l = esqueleto(r, 237);
-    l.CODIGO_EMPRESA_BANCO = QVariant();
     nossoNumero(l, r, {63, 17});
     l.conta.numeroConta = r.number(31, 6);
     l.VALOR_DESPESA = tarifa(r);
@@ -198,7 +194,6 @@ LinhaRetorno factoringNa(const RecordReader &r, const LeituraRetorno &file) {
 
 LinhaRetorno fibra(const RecordReader &r, const LeituraRetorno &) {
     LinhaRetorno l = esqueleto(r, 224);
-    l.CODIGO_EMPRESA_BANCO = kTextoVazio;
     l.IDENTIFICACAO_EMPRESA = r.text(18, 12);
     l.conta.identificacao = l.IDENTIFICACAO_EMPRESA;
     nossoNumero(l, r, {63, 8});
@@ -239,7 +234,6 @@ LinhaRetorno industrialBrasil(const RecordReader &r, const LeituraRetorno &) {
 // looked up as ABC Brasil's, whose correspondent it is.
 LinhaRetorno indusval(const RecordReader &r, const LeituraRetorno &) {
     LinhaRetorno l = esqueleto(r, 653);
-    l.CODIGO_EMPRESA_BANCO = kTextoVazio;
     l.IDENTIFICACAO_EMPRESA = r.text(18, 20);
     l.conta.identificacao = l.IDENTIFICACAO_EMPRESA;
     l.titulo.banco = 246;
@@ -286,7 +280,6 @@ LinhaRetorno rural(const RecordReader &r, const LeituraRetorno &) {
 
 LinhaRetorno unibanco(const RecordReader &r, const LeituraRetorno &) {
     LinhaRetorno l = esqueleto(r, 409);
-    l.CODIGO_EMPRESA_BANCO = kTextoVazio;
     nossoNumero(l, r, {63, 10});
     l.conta.identificacao = r.text(18, 11);
     l.VALOR_DESPESA = tarifaEDespesas(r);
