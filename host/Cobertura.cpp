@@ -36,7 +36,8 @@ QString layout(int item) {
 // An export name without its common prefix, marked when the module does not have it yet.
 QString exportName(const QString &name, bool present) {
     QString curto = name;
-    for (const char *prefixo : {"ex_gera_remessa_cobranca_", "ex_importa_retorno_cobranca_", "ex_importa_retorno_"})
+    for (const char *prefixo :
+         {"ex_gera_remessa_cobranca_", "ex_importa_retorno_cobranca_", "ex_importa_retorno_"})
         if (curto.startsWith(QLatin1StringView(prefixo))) {
             curto.remove(0, int(qstrlen(prefixo)));
             break;
@@ -59,8 +60,8 @@ QString tabelaDeCobertura() {
 
     QMap<int, Linha> linhas;
     for (const erp::DemoBank &b : erp::demoBanks())
-        linhas[b.code].banco = QStringLiteral("%1 %2").arg(b.code, 3, 10, QLatin1Char('0')).arg(
-            QString::fromLatin1(b.name));
+        linhas[b.code].banco =
+            QStringLiteral("%1 %2").arg(b.code, 3, 10, QLatin1Char('0')).arg(QString::fromLatin1(b.name));
     for (const erp::DemoGenerator &g : erp::demoGenerators()) {
         const QString nome = QString::fromLatin1(g.exportName);
         Linha &l = linhas[g.bankCode];
@@ -99,7 +100,8 @@ QString tabelaDeCobertura() {
         out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
                    .arg(l.banco.isEmpty() ? QString::number(it.key()) : l.banco,
                         l.geradores.isEmpty() ? QStringLiteral("—") : l.geradores.join(QStringLiteral(", ")),
-                        l.importadores.isEmpty() ? QStringLiteral("—") : l.importadores.join(QStringLiteral(", ")),
+                        l.importadores.isEmpty() ? QStringLiteral("—")
+                                                 : l.importadores.join(QStringLiteral(", ")),
                         itens(l.remessa), itens(l.retorno));
     }
     out << QStringLiteral("| banco do retorno | — | %1 | — | — |").arg(semBanco.join(QStringLiteral(", ")));
@@ -121,8 +123,8 @@ QString readmeComCobertura(const QString &readme) {
     const qsizetype inicio = readme.indexOf(kInicio);
     const qsizetype fim = readme.indexOf(kFim);
     if (inicio < 0 || fim < inicio)
-        throw platform::Error(QStringLiteral("O README não tem as marcas %1 e %2 da tabela de cobertura.")
-                                  .arg(kInicio, kFim));
+        throw platform::Error(
+            QStringLiteral("O README não tem as marcas %1 e %2 da tabela de cobertura.").arg(kInicio, kFim));
     const qsizetype depois = inicio + kInicio.size();
     return readme.left(depois) + u'\n' + tabelaDeCobertura() + readme.mid(fim);
 }

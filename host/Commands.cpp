@@ -47,7 +47,8 @@ const char *usage =
     "                                             processamento de cada remessa pendente; totais da base\n"
     "  retorno --db DB [--empresa C] [--nao-modal]  abre a tela de retornos pela exportação do módulo\n"
     "  capturar-telas --db DB --saida PASTA       grava imagens das telas (cria a base de demonstração)\n"
-    "  cobertura [--readme ARQUIVO]               tabela dos bancos com os geradores e importadores do módulo;\n"
+    "  cobertura [--readme ARQUIVO]               tabela dos bancos com os geradores e importadores do "
+    "módulo;\n"
     "                                             com --readme, atualiza a tabela no README\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
@@ -272,7 +273,8 @@ int cobertura(const Options &o) {
     const QByteArray atualizado = readmeComCobertura(QString::fromUtf8(file.readAll())).toUtf8();
     file.close();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(atualizado) != atualizado.size())
-        throw platform::Error(QStringLiteral("Não foi possível gravar %1: %2").arg(readme, file.errorString()));
+        throw platform::Error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(readme, file.errorString()));
     out(QStringLiteral("Tabela de cobertura atualizada em %1.").arg(readme));
     return 0;
 }

@@ -154,18 +154,21 @@ DatabaseInfo readInfo(const QString &db, const std::function<bool(const QString 
                "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
                "LEFT JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
                "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
-    lines << QString()
-          << (temExport ? QStringLiteral("Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, "
-                                         "tipo; o que o módulo tem):")
-                        : QStringLiteral(
-                              "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):"));
+    lines
+        << QString()
+        << (temExport
+                ? QStringLiteral(
+                      "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, "
+                      "tipo; o que o módulo tem):")
+                : QStringLiteral(
+                      "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):"));
     const qsizetype primeiraConta = lines.size();
-    QJsonArray contasJson =
-        rows(contas,
-             {QStringLiteral("sequencial_conta_corrente"), QStringLiteral("codigo_banco"),
-              QStringLiteral("numero_conta"), QStringLiteral("gerador"), QStringLiteral("importador"),
-              QStringLiteral("layout_remessa"), QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
-             lines, QStringLiteral("  %1  %2  %3  %4  %5  %6/%7  %8"));
+    QJsonArray contasJson = rows(contas,
+                                 {QStringLiteral("sequencial_conta_corrente"), QStringLiteral("codigo_banco"),
+                                  QStringLiteral("numero_conta"), QStringLiteral("gerador"),
+                                  QStringLiteral("importador"), QStringLiteral("layout_remessa"),
+                                  QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
+                                 lines, QStringLiteral("  %1  %2  %3  %4  %5  %6/%7  %8"));
     // Whether the module has the account's generator and importer.
     for (qsizetype i = 0; temExport && i < contasJson.size(); ++i) {
         QJsonObject conta = contasJson[i].toObject();

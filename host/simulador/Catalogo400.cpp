@@ -145,12 +145,13 @@ QList<Titulo> lerTitulos(const Banco &b, const QStringList &registros, const QSt
         }
         if (!r.startsWith(u'1')) continue; // messages, guarantors, invoices and the trailer
         if (r.size() != 400)
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do %4 "
-                                                 "tem 400.")
-                                      .arg(i + 1)
-                                      .arg(nome)
-                                      .arg(r.size())
-                                      .arg(QString::fromLatin1(b.nome)));
+            throw platform::Error(
+                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do %4 "
+                               "tem 400.")
+                    .arg(i + 1)
+                    .arg(nome)
+                    .arg(r.size())
+                    .arg(QString::fromLatin1(b.nome)));
         const QString valor = r.mid(126, 13);
         if (!somenteDigitos(valor))
             throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
@@ -172,9 +173,11 @@ QList<Titulo> lerTitulos(const Banco &b, const QStringList &registros, const QSt
 // The number the bank registers the title under: the company's, when it sent one, else one the
 // bank gives it, unique within the remittance.
 QString numeroRegistrado(const Banco &b, const Titulo &t, int ordem) {
-    const QString digitos = remittance::SomenteNumeros(t.nossoNumero);
-    const bool semNumero = digitos.isEmpty() || digitos.count(u'0') == digitos.size();
-    return FormataCampo(semNumero ? QString::number(9000000 + ordem) : digitos, u'N', b.nossoNumero.len, true);
+    QString digitos = remittance::SomenteNumeros(t.nossoNumero);
+    while (digitos.startsWith(u'0'))
+        digitos.remove(0, 1);
+    if (digitos.isEmpty()) digitos = QString::number(9000000 + ordem);
+    return digitos.right(b.nossoNumero.len).rightJustified(b.nossoNumero.len, u'0');
 }
 
 // Puts `texto` over the record at `pos` (the bank's own fields over the usual record).
@@ -261,7 +264,8 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     const Banco *banco = bancoDaRemessa(registros);
     if (!banco)
         throw platform::Error(
-            QStringLiteral("O arquivo %1 não é uma remessa CNAB 400 de um dos bancos do catálogo.").arg(nome));
+            QStringLiteral("O arquivo %1 não é uma remessa CNAB 400 de um dos bancos do catálogo.")
+                .arg(nome));
     const Banco &b = *banco;
     const QList<Titulo> titulos = lerTitulos(b, registros, nome);
     const int quantos = int(titulos.size());

@@ -980,8 +980,6 @@ private:
                             .number("MORA_DIARIA", 0.033) // 1 % a month, as a daily percentage
                             .number("MULTA", 2.0);
                     if (discount) titulo.number("DESCONTO", 2.0).date("DATA_DESCONTO", due.addDays(-5));
-                    // The factoring knows the title by a number of its own, which its return repeats.
-                    if (a.generator->identifiedTitles) titulo.key("IDENTIFICADOR_TITULO_BANCO", key);
                     if (installments > 1)
                         titulo.text(
                             "OBSERVACAO",
@@ -996,6 +994,14 @@ private:
                         addInstruction(key, AlteracaoVencimento,
                                        changedDue.toString(QStringLiteral("dd/MM/yyyy")));
                 }
+            }
+            // The factoring knows its titles by a number of its own, which its return repeats.
+            if (a.generator->identifiedTitles) {
+                Query identifica(
+                    c_, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET IDENTIFICADOR_TITULO_BANCO = "
+                                       "SEQUENCIAL_TITULO_RECEBER WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+                identifica.ParamByName(QStringLiteral("CONTA")).setAsFloat(a.key);
+                identifica.ExecSQL();
             }
         }
     }

@@ -18,8 +18,9 @@ TEST(Cobertura, readmeTableIsTheOneTheCataloguesMake) {
 TEST(Cobertura, tableHasOneRowPerBankWithItsExportsAndLayouts) {
     const QString table = host::tabelaDeCobertura();
     EXPECT_TRUE(table.startsWith(QStringLiteral("| banco |")));
-    EXPECT_TRUE(table.contains(QStringLiteral("| 745 BANCO CITIBANK S.A. | `citibank` | `citibank` | CNAB 400 | "
-                                              "CNAB 400 |")))
+    EXPECT_TRUE(
+        table.contains(QStringLiteral("| 745 BANCO CITIBANK S.A. | `citibank` | `citibank` | CNAB 400 | "
+                                      "CNAB 400 |")))
         << table.toStdString();
     EXPECT_THROW(host::readmeComCobertura(QStringLiteral("sem marcas")), platform::Error);
 }

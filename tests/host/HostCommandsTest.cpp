@@ -35,14 +35,15 @@ TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
     QSet<QString> generators;
     for (const QJsonValue &v : json[QStringLiteral("contas")].toArray()) {
         const QJsonObject conta = v.toObject();
-        for (const char *member : {"sequencial_conta_corrente", "codigo_banco", "numero_conta", "gerador",
-                                   "importador", "layout_remessa", "layout_retorno", "tipo_remessa",
-                                   "tem_gerador", "tem_importador"})
+        for (const char *member :
+             {"sequencial_conta_corrente", "codigo_banco", "numero_conta", "gerador", "importador",
+              "layout_remessa", "layout_retorno", "tipo_remessa", "tem_gerador", "tem_importador"})
             EXPECT_TRUE(conta.contains(QString::fromLatin1(member))) << member;
         const QString gerador = conta[QStringLiteral("gerador")].toString();
         const QString importador = conta[QStringLiteral("importador")].toString();
         // Marked by the module's exports, which its catalogues make.
-        EXPECT_EQ(conta[QStringLiteral("tem_gerador")].toBool(), remittance::findGenerator(gerador) != nullptr)
+        EXPECT_EQ(conta[QStringLiteral("tem_gerador")].toBool(),
+                  remittance::findGenerator(gerador) != nullptr)
             << gerador.toStdString();
         EXPECT_EQ(conta[QStringLiteral("tem_importador")].toBool(),
                   !importador.isEmpty() && importers::findImporter(importador) != nullptr)

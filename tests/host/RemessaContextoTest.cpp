@@ -270,7 +270,9 @@ TEST_P(RemessaContexto, bancoRealsQueryNumbersTwoRecordsPerTitleAndTotalsTheFile
     EXPECT_EQ(t("TOTAL_LINHAS"), zeros(2 * (n + 2) - 2, 6));
     EXPECT_EQ(t("QUANTIDADE_TITULOS"), QString::number(n));
     EXPECT_EQ(t("VALOR_TOTAL"), zeros(std::llround(total * 100), 13));
-    EXPECT_EQ(t("NUMERO_TITULO_BANCO").size(), 7);
+    EXPECT_EQ(
+        t("NUMERO_TITULO_BANCO"),
+        main.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).AsString().trimmed().rightJustified(7, u' '));
     EXPECT_EQ(t("AGENCIA").size(), 4);
     EXPECT_EQ(t("MENSAGEM2"), "PROTESTO NO 03. DIA APOS VENCIMENTO");
     EXPECT_EQ(t("QUEBRA"), "\r\n8");

@@ -52,7 +52,8 @@ QStringList remessa(const Caso &c) {
                        {4, QStringLiteral("11222333000181")},
                        {18, QStringLiteral("EMPRESA-NO-BANCO")},
                        {38, controle(1001 + i, largura)},
-                       {c.nossoNumero, i == 1 ? QString(c.nossoNumeroLen, u'0') : zeros(500 + i, c.nossoNumeroLen)},
+                       {c.nossoNumero,
+                        i == 1 ? QString(c.nossoNumeroLen, u'0') : zeros((5 + i) * 100, c.nossoNumeroLen)},
                        {108, QStringLiteral("1")},
                        {109, QStringLiteral("01")},
                        {111, QStringLiteral("NF%1").arg(1001 + i)},
@@ -65,18 +66,46 @@ QStringList remessa(const Caso &c) {
 }
 
 const Caso kCasos[] = {
-    {"Banco do Nordeste", {{77, QStringLiteral("004B.DO NORDESTE")}}, 25, 63, 8, "banconordeste", 6, false,
+    {"Banco do Nordeste",
+     {{77, QStringLiteral("004B.DO NORDESTE")}},
+     25,
+     63,
+     8,
+     "banconordeste",
+     6,
+     false,
      true},
     {"Banestes", {{77, QStringLiteral("021BANESTES")}}, 25, 63, 10, "banestes", 6, true, false},
     {"BIC", {{77, QStringLiteral("320BICBANCO")}}, 25, 63, 8, "bic", 6, false, false},
     {"Citibank", {{77, QStringLiteral("745CITIBANK")}}, 25, 65, 12, "citibank", 6, false, false},
     {"HSBC", {{77, QStringLiteral("399HSBC")}}, 25, 63, 11, "hsbc", 6, true, false},
-    {"Credit Partners", {{77, QStringLiteral("999BANCO ITAU SA")}, {381, QStringLiteral("V.2.6")}}, 25, 71, 12,
-     "creditpartners", 5, false, false},
-    {"NA", {{77, QStringLiteral("999NAFM")}, {381, QStringLiteral("V.1.5")}}, 25, 71, 12, "factoring_na", 5,
-     false, false},
-    {"Industrial do Brasil", {{77, QStringLiteral("604BCO INDUSTRIAL")}}, 25, 63, 10, "industrial_brasil", 6,
-     false, false},
+    {"Credit Partners",
+     {{77, QStringLiteral("999BANCO ITAU SA")}, {381, QStringLiteral("V.2.6")}},
+     25,
+     71,
+     12,
+     "creditpartners",
+     5,
+     false,
+     false},
+    {"NA",
+     {{77, QStringLiteral("999NAFM")}, {381, QStringLiteral("V.1.5")}},
+     25,
+     71,
+     12,
+     "factoring_na",
+     5,
+     false,
+     false},
+    {"Industrial do Brasil",
+     {{77, QStringLiteral("604BCO INDUSTRIAL")}},
+     25,
+     63,
+     10,
+     "industrial_brasil",
+     6,
+     false,
+     false},
     {"Paulista", {{77, QStringLiteral("611Banco Paulista")}}, 21, 59, 11, "paulista", 6, false, false},
     {"Indusval", {{77, QStringLiteral("653BANCO INDUSVAL")}}, 25, 63, 20, "indusval", 6, false, false},
     {"Rural", {{77, QStringLiteral("453RURAL")}}, 25, 63, 8, "rural", 6, false, false},
@@ -92,7 +121,8 @@ TEST(SimuladorCatalogo, eachBankAnswersEveryTitleAndPaysTheFirstOnesAsItsImporte
         const QStringList r = remessa(c);
         const Familia *familia = familiaDaRemessa(r);
         ASSERT_NE(familia, nullptr);
-        const QString importador = QStringLiteral("ex_importa_retorno_cobranca_") + QString::fromLatin1(c.importador);
+        const QString importador =
+            QStringLiteral("ex_importa_retorno_cobranca_") + QString::fromLatin1(c.importador);
         EXPECT_TRUE(familia->importadores.contains(importador));
         const Resposta resposta = familia->responde(r, QStringLiteral("R.REM"), {67, dia});
         EXPECT_EQ(resposta.titulos, 3);
@@ -140,7 +170,8 @@ TEST(SimuladorCatalogo, remittancesOfOtherLayoutsAreNotTakenForTheirs) {
     Caso c = kCasos[9]; // Indusval's code is Voiter's too: the name tells them apart
     c.header = {{77, QStringLiteral("653VOITER")}};
     const Familia *familia = familiaDaRemessa(remessa(c));
-    EXPECT_TRUE(familia == nullptr || !familia->importadores.contains(QStringLiteral("ex_importa_retorno_cobranca_indusval")));
+    EXPECT_TRUE(familia == nullptr ||
+                !familia->importadores.contains(QStringLiteral("ex_importa_retorno_cobranca_indusval")));
     // Banks whose returns no importer of the catalogue reads are answered all the same.
     for (const char *banco : {"356BANCO REAL", "630INTERCAP"}) {
         c.header = {{77, QString::fromLatin1(banco)}};

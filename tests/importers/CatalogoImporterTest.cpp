@@ -127,26 +127,108 @@ TEST(CatalogoImporters, eachReadsItsOwnPositions) {
         bool caucionada; // the occurrence date stands for the credit of a guaranteed account
         QVariant codigoEmpresa;
     } cases[] = {
-        {"banconordeste", {}, "11112222", "0000000007000000000001234", 7890123, 4, 4, 12.5, QDate(2012, 4, 13),
-         false, QVariant()},
-        {"banestes", {}, "87654321", "12345678901234567890", 0, 604, 604, 2.5, QDate(2012, 4, 11), false,
+        {"banconordeste",
+         {},
+         "11112222",
+         "0000000007000000000001234",
+         7890123,
+         4,
+         4,
+         12.5,
+         QDate(2012, 4, 13),
+         false,
          QVariant()},
-        {"bic", {{293, "150412"}}, "87654321", "1234567890", 0, 320, 320, 12.5, QDate(2012, 4, 15), true,
+        {"banestes",
+         {},
+         "87654321",
+         "12345678901234567890",
+         0,
+         604,
+         604,
+         2.5,
+         QDate(2012, 4, 11),
+         false,
+         QVariant()},
+        {"bic",
+         {{293, "150412"}},
+         "87654321",
+         "1234567890",
+         0,
+         320,
+         320,
+         12.5,
+         QDate(2012, 4, 15),
+         true,
          1234567890.0},
-        {"citibank", {}, "112222333344", "", 0, 745, 745, 12.5, QDate(2012, 4, 13), true,
+        {"citibank",
+         {},
+         "112222333344",
+         "",
+         0,
+         745,
+         745,
+         12.5,
+         QDate(2012, 4, 13),
+         true,
          12345678901234567890.0},
-        {"factoring_na", {}, "11112222333344445", "", 456789, 237, 237, 2.5, QDate(2012, 4, 13), true,
+        {"factoring_na",
+         {},
+         "11112222333344445",
+         "",
+         456789,
+         237,
+         237,
+         2.5,
+         QDate(2012, 4, 13),
+         true,
          QVariant()},
         {"fibra", {}, "11112222", "123456789012", 0, 224, 224, 2.5, QDate(2012, 4, 13), false, QVariant()},
         {"hsbc", {}, "11112222333", "0", 89012345678.0, 399, 399, 2.5, QDate(2012, 4, 11), false, QVariant()},
-        {"industrial_brasil", {{386, "170412"}}, "87654321", "12345678901234567890", 0, 604, 604, 2.5,
-         QDate(2012, 4, 17), false, QVariant()},
-        {"indusval", {{315, "160412"}}, "11112222333344445555", "12345678901234567890", 11112222333344445555.0,
-         246, 653, 2.5, QDate(2012, 4, 16), false, QVariant()},
-        {"paulista", {}, "12341111222", "12345678901234", 0, 604, 604, 2.5, QDate(2012, 4, 13), false,
+        {"industrial_brasil",
+         {{386, "170412"}},
+         "87654321",
+         "12345678901234567890",
+         0,
+         604,
+         604,
+         2.5,
+         QDate(2012, 4, 17),
+         false,
+         QVariant()},
+        {"indusval",
+         {{315, "160412"}},
+         "11112222333344445555",
+         "12345678901234567890",
+         11112222333344445555.0,
+         246,
+         653,
+         2.5,
+         QDate(2012, 4, 16),
+         false,
+         QVariant()},
+        {"paulista",
+         {},
+         "12341111222",
+         "12345678901234",
+         0,
+         604,
+         604,
+         2.5,
+         QDate(2012, 4, 13),
+         false,
          QVariant()},
         {"rural", {}, "1111222", "12345678901234", 0, 453, 453, 2.5, QDate(2012, 4, 13), false, QVariant()},
-        {"unibanco", {}, "1111222233", "12345678901", 0, 409, 409, 12.5, QDate(2012, 4, 11), false, QVariant()},
+        {"unibanco",
+         {},
+         "1111222233",
+         "12345678901",
+         0,
+         409,
+         409,
+         12.5,
+         QDate(2012, 4, 11),
+         false,
+         QVariant()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
@@ -181,9 +263,18 @@ TEST(CatalogoImporters, titleAndAccountKeysComeFromTheControlNumberTheRemittance
     } cases[] = {
         {"rural", {}, BuscaTitulo::Modo::Localiza, 1234, 7, "0000000007000000000001234"},
         {"citibank", {}, BuscaTitulo::Modo::ChaveDoArquivo, 1234, 7, "0000000007000000000001234"},
-        {"indusval", {{38, QString(21, u'0') + "4321"}}, BuscaTitulo::Modo::Localiza, 4321, 0,
+        {"indusval",
+         {{38, QString(21, u'0') + "4321"}},
+         BuscaTitulo::Modo::Localiza,
+         4321,
+         0,
          "0000000000000000000004321"},
-        {"paulista", {{38, "000000120000000000077"}}, BuscaTitulo::Modo::Localiza, 77, 12, "000000120000000000077"},
+        {"paulista",
+         {{38, "000000120000000000077"}},
+         BuscaTitulo::Modo::Localiza,
+         77,
+         12,
+         "000000120000000000077"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.member);
@@ -222,12 +313,16 @@ TEST(CatalogoImporters, linesSettleByTheBanksInstructionOrByTheLayoutsOwnOccurre
             continue;
         }
         for (int o : c.settle) {
-            const Liquidacao l = line(c.member, detail({{109, QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0'))}})).liquidacao;
+            const Liquidacao l =
+                line(c.member, detail({{109, QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0'))}}))
+                    .liquidacao;
             EXPECT_EQ(l.bancoInstrucao, 0) << o;
             EXPECT_TRUE(l.liquida) << o;
         }
         for (int o : c.keep)
-            EXPECT_FALSE(line(c.member, detail({{109, QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0'))}})).liquidacao.liquida) << o;
+            EXPECT_FALSE(line(c.member, detail({{109, QStringLiteral("%1").arg(o, 2, 10, QLatin1Char('0'))}}))
+                             .liquidacao.liquida)
+                << o;
     }
 }
 
@@ -238,17 +333,30 @@ TEST(CatalogoImporters, reasonsAreDescribedByEachMembersRule) {
         Fields changes;
         const char *expected;
     } cases[] = {
-        {"nordeste: indicators 1 and 3, in that order", "banconordeste",
-         {{280, "101" + QString(74, u'0')}}, "Falta valor do IOC, Código do serviço inválido"},
-        {"nordeste: indicator 77", "banconordeste", {{280, QString(76, u'0') + "1"}},
+        {"nordeste: indicators 1 and 3, in that order",
+         "banconordeste",
+         {{280, "101" + QString(74, u'0')}},
+         "Falta valor do IOC, Código do serviço inválido"},
+        {"nordeste: indicator 77",
+         "banconordeste",
+         {{280, QString(76, u'0') + "1"}},
          "Dias vencidos superior ao prazo de devolução"},
-        {"nordeste: the state missing and the state invalid", "banconordeste",
-         {{280, QString(31, u'0') + "11" + QString(44, u'0')}}, "Falta estado, Estado inválido"},
-        {"banestes: the occurrence is the reason", "banestes", {{109, "03"}},
+        {"nordeste: the state missing and the state invalid",
+         "banconordeste",
+         {{280, QString(31, u'0') + "11" + QString(44, u'0')}},
+         "Falta estado, Estado inválido"},
+        {"banestes: the occurrence is the reason",
+         "banestes",
+         {{109, "03"}},
          "CEP inválido - Não temos cobrador - Cobrador não Localizado"},
-        {"bic: one code whatever the occurrence", "bic", {{109, "03"}, {135, "08"}}, "Vencimento não validado"},
+        {"bic: one code whatever the occurrence",
+         "bic",
+         {{109, "03"}, {135, "08"}},
+         "Vencimento não validado"},
         {"citibank: payment by cash and an unknown code", "citibank", {{302, "0199"}}, "Por saldo"},
-        {"citibank: a refused entry", "citibank", {{109, "03"}, {302, "0911"}},
+        {"citibank: a refused entry",
+         "citibank",
+         {{109, "03"}, {302, "0911"}},
          "Nosso Número duplicado, Forma de cadastro do título inválida"},
         {"citibank: a refusal code means nothing on a payment", "citibank", {{302, "09"}}, ""},
         {"creditpartners: rejected entry", "creditpartners", {{109, "03"}, {378, "01"}}, "CEP Inválido"},
@@ -256,14 +364,27 @@ TEST(CatalogoImporters, reasonsAreDescribedByEachMembersRule) {
         {"fibra: rejected entry", "fibra", {{109, "03"}, {302, "01"}}, "CARTEIRA INVÁLIDA"},
         {"hsbc: a payment's reason", "hsbc", {{302, "01"}}, "Valor do desconto não informado/inválido"},
         {"hsbc: nothing on other occurrences", "hsbc", {{109, "03"}, {302, "01"}}, ""},
-        {"industrial: rejected entry", "industrial_brasil", {{109, "03"}, {87, "04"}}, "Sigla do Estado inválida"},
-        {"paulista: rejected entry", "paulista", {{109, "03"}}, "CEP inválido - Não temos cobrador - Cobrador não Localizado"},
+        {"industrial: rejected entry",
+         "industrial_brasil",
+         {{109, "03"}, {87, "04"}},
+         "Sigla do Estado inválida"},
+        {"paulista: rejected entry",
+         "paulista",
+         {{109, "03"}},
+         "CEP inválido - Não temos cobrador - Cobrador não Localizado"},
         {"paulista: rejected instruction", "paulista", {{109, "54"}}, "Sigla do Estado inválida"},
         {"paulista: nothing below 50 but 03", "paulista", {{109, "04"}}, ""},
-        {"rural: one indicator per position", "rural", {{334, "1" + QString(60, u'0')}}, "CÓDIGO MOEDA INVÁLIDO"},
-        {"rural: offsets 2 and 61", "rural", {{334, "01" + QString(58, u'0') + "1"}},
+        {"rural: one indicator per position",
+         "rural",
+         {{334, "1" + QString(60, u'0')}},
+         "CÓDIGO MOEDA INVÁLIDO"},
+        {"rural: offsets 2 and 61",
+         "rural",
+         {{334, "01" + QString(58, u'0') + "1"}},
          "CÓDIGO MOEDA INVÁLIDO PARA SEGURO - REAIS, DEPOSITÁRIA NÃO CADASTRADA"},
-        {"unibanco: up to three codes", "unibanco", {{109, "03"}, {380, "05  07"}},
+        {"unibanco: up to three codes",
+         "unibanco",
+         {{109, "03"}, {380, "05  07"}},
          "Tipo de transação / código do movimento inválido, Agência / conta e dígito inválido"},
     };
     for (const auto &c : cases) {
@@ -315,7 +436,8 @@ TEST(CatalogoImporters, reasonTablesHoldTheBanksTexts) {
 }
 
 TEST(CatalogoImporters, creditPartnersFindsItsTitleByTheBanksIdentifierAndNamesNoAccount) {
-    const LinhaRetorno l = line("creditpartners", detail({{24, "123456"}, {189, "987654321"}, {147, "000000"}}));
+    const LinhaRetorno l =
+        line("creditpartners", detail({{24, "123456"}, {189, "987654321"}, {147, "000000"}}));
     EXPECT_EQ(l.titulo.modo, BuscaTitulo::Modo::Factoring);
     EXPECT_EQ(l.titulo.bancoFactoring, 341);
     EXPECT_EQ(l.titulo.identificador, "987654321");
@@ -349,7 +471,8 @@ TEST(CatalogoImporters, creditPartnersFindsItsTitleByTheBanksIdentifierAndNamesN
     } lookups;
     double caucionada = 0;
     EXPECT_EQ(localizaChaves(l, lookups, caucionada).titulo, 55);
-    EXPECT_EQ(lookups.calls, (std::vector<QString>{"factoring 341 987654321", "titulo 341 0 11112222333344445"}));
+    EXPECT_EQ(lookups.calls,
+              (std::vector<QString>{"factoring 341 987654321", "titulo 341 0 11112222333344445"}));
     lookups.calls.clear();
     lookups.factoring = 77;
     EXPECT_EQ(localizaChaves(l, lookups, caucionada).titulo, 77);
@@ -361,7 +484,8 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
     // Citibank: the key the file carries is the title, looked up by nobody, even when no title has it.
     {
         FakeTarget t;
-        t.ArquivoImportado = files.write(QStringLiteral("C.RET"), {record(detail({{48, "000000000099999"}}))});
+        t.ArquivoImportado =
+            files.write(QStringLiteral("C.RET"), {record(detail({{48, "000000000099999"}}))});
         runImport(layouts::ex_importa_retorno_cobranca_citibank, t);
         const auto lines = t.lines();
         ASSERT_EQ(lines.size(), 1u);
@@ -387,8 +511,8 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
     // Paulista: the occurrence date stands for the operation date, Null when there is none.
     {
         FakeTarget t;
-        t.ArquivoImportado = files.write(QStringLiteral("P.RET"),
-                                         {record(detail()), record(detail({{111, "000000"}, {395, "000003"}}))});
+        t.ArquivoImportado = files.write(
+            QStringLiteral("P.RET"), {record(detail()), record(detail({{111, "000000"}, {395, "000003"}}))});
         runImport(layouts::ex_importa_retorno_cobranca_paulista, t);
         const auto lines = t.lines();
         ASSERT_EQ(lines.size(), 2u);
@@ -400,9 +524,9 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
 
 TEST(CatalogoImporters, bicAndCitibankReadTypesOneSevenAndEight) {
     for (const char *member : {"bic", "citibank"}) {
-        const LeituraRetorno file =
-            read(member, {record({{1, "02RETORNO"}, {77, "320"}}), record(detail()), record(detail({{1, "7"}})),
-                          record(detail({{1, "8"}})), record(detail({{1, "2"}})), record({{1, "9"}})});
+        const LeituraRetorno file = read(member, {record({{1, "02RETORNO"}, {77, "320"}}), record(detail()),
+                                                  record(detail({{1, "7"}})), record(detail({{1, "8"}})),
+                                                  record(detail({{1, "2"}})), record({{1, "9"}})});
         EXPECT_EQ(file.linhas.size(), 3u) << member;
     }
     EXPECT_EQ(read("rural", {record(detail()), record(detail({{1, "7"}}))}).linhas.size(), 1u);
@@ -419,9 +543,9 @@ TEST(CatalogoImporters, naCreditDateFallsBackToTheHeadersAndZerosToTheOccurrence
 }
 
 TEST(CatalogoImporters, badFieldsGiveZerosNullDatesAndEmptyTextsNeverAnError) {
-    for (const char *member : {"banconordeste", "banestes", "bic", "citibank", "creditpartners", "factoring_na",
-                               "fibra", "hsbc", "industrial_brasil", "indusval", "paulista", "rural",
-                               "unibanco"}) {
+    for (const char *member :
+         {"banconordeste", "banestes", "bic", "citibank", "creditpartners", "factoring_na", "fibra", "hsbc",
+          "industrial_brasil", "indusval", "paulista", "rural", "unibanco"}) {
         SCOPED_TRACE(member);
         const LeituraRetorno file =
             read(member, {record(detail({{111, "310299"}, {176, "00000000002A0"}, {254, "0000000X00500"}})),
@@ -475,7 +599,8 @@ TEST(CatalogoRealFiles, hsbcAndFibraReturnsReadAsTheirRecordsSay) {
     const QString hsbc = peerFixture(QStringLiteral("laravel-boleto/retorno/cnab400/hsbc.ret"));
     const QString fibra = peerFixture(QStringLiteral("laravel-boleto/retorno/cnab400/fibra.ret"));
     const QString boletoBr = peerFixture(QStringLiteral("BoletoBr/RetornoCompletoHsbc.txt"));
-    if (hsbc.isEmpty() && fibra.isEmpty() && boletoBr.isEmpty()) GTEST_SKIP() << "real bank files not present";
+    if (hsbc.isEmpty() && fibra.isEmpty() && boletoBr.isEmpty())
+        GTEST_SKIP() << "real bank files not present";
     if (!hsbc.isEmpty()) {
         FakeTarget t;
         t.ArquivoImportado = hsbc;

@@ -96,7 +96,9 @@ QString umMotivo(const ReasonTable &table, double ocorrencia, const QString &cod
 QString indicadores(const ReasonTable &table, const QString &campo) {
     ReasonText text;
     for (int i = 0; i < campo.size(); ++i)
-        if (campo[i] == u'1') text.add(table.find(kQualquerOcorrencia, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+        if (campo[i] == u'1')
+            text.add(
+                table.find(kQualquerOcorrencia, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
     return text.text();
 }
 
@@ -150,7 +152,8 @@ LinhaRetorno citibank(const RecordReader &r, const LeituraRetorno &) {
     // reasons of a refusal.
     const double o = l.CODIGO_OCORRENCIA;
     const bool propria = o == 6 || o == 10 || o == 15 || o == 17;
-    l.MOTIVO_REJEICAO = describeReasons(reasons::citibank(), propria ? o : kQualquerOcorrencia, r.raw(302, 20));
+    l.MOTIVO_REJEICAO =
+        describeReasons(reasons::citibank(), propria ? o : kQualquerOcorrencia, r.raw(302, 20));
     return l;
 }
 
@@ -261,8 +264,9 @@ LinhaRetorno paulista(const RecordReader &r, const LeituraRetorno &) {
     l.VALOR_DESPESA = tarifa(r);
     l.DATA_CREDITO = r.date({296, 6}).date();
     const double o = l.CODIGO_OCORRENCIA;
-    l.MOTIVO_REJEICAO =
-        o == 3 || o >= 50 ? umMotivo(reasons::paulista(), kQualquerOcorrencia, r.raw(kOcorrencia)) : QString();
+    l.MOTIVO_REJEICAO = o == 3 || o >= 50
+                            ? umMotivo(reasons::paulista(), kQualquerOcorrencia, r.raw(kOcorrencia))
+                            : QString();
     l.liquidacao = Liquidacao::pelaInstrucao(611);
     return l;
 }
@@ -334,7 +338,9 @@ ImporterLayout layoutOf(const Member &m) {
         header.dataCredito = r.text(296, 6);
     };
     const QString types = QString::fromLatin1(m.detailTypes);
-    layout.isDetail = [types](const RecordReader &r) { return r.size() > 0 && types.contains(r.line().at(0)); };
+    layout.isDetail = [types](const RecordReader &r) {
+        return r.size() > 0 && types.contains(r.line().at(0));
+    };
     layout.detail = m.detail;
     return layout;
 }

@@ -55,9 +55,9 @@ void detail(GeneratorRun &r) {
         .add(34, 4, Espacos(4))
         .add(38, 25, A(r, "SEU_NUMERO", 25))
         .add(63, 8, nossoNumero(r, "NOSSO_NUMERO", 8))
-        .add(71, 10, Zeros(10))  // contract
-        .add(81, 6, Zeros(6))    // second discount date
-        .add(87, 13, Zeros(13))  // second discount
+        .add(71, 10, Zeros(10)) // contract
+        .add(81, 6, Zeros(6))   // second discount date
+        .add(87, 13, Zeros(13)) // second discount
         .add(100, 8, Espacos(8))
         .add(108, 1, carteira(r));
     corpoDoDetalhe(w, r, QStringLiteral("004"), QStringLiteral("0000 "));

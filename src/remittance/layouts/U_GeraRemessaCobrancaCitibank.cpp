@@ -44,9 +44,9 @@ void detail(GeneratorRun &r) {
         .add(63, 2, especie(r))
         .add(65, 12, nossoNumero(r, "NOSSO_NUMERO", 12))
         .add(77, 5, Espacos(5))
-        .add(82, 1, "0")         // bar code kind
-        .add(83, 6, Zeros(6))    // second discount date
-        .add(89, 13, Zeros(13))  // second discount
+        .add(82, 1, "0")        // bar code kind
+        .add(83, 6, Zeros(6))   // second discount date
+        .add(89, 13, Zeros(13)) // second discount
         .add(102, 6, Espacos(6))
         .add(108, 1, N(r, "CARTEIRA_IMPRESSAO", 1));
     corpoDoDetalhe(w, r, QStringLiteral("745"));

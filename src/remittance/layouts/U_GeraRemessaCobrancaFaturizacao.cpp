@@ -15,16 +15,17 @@ using namespace cnab400;
 using cobranca::TF_ArquivoRemessaDetalhe;
 
 struct Member {
-    const char *nomeBanco;     // 80-94: the column naming the bank, or nullptr for nomeFixo
+    const char *nomeBanco; // 80-94: the column naming the bank, or nullptr for nomeFixo
     const char *nomeFixo;
-    const char *versao;        // 381-385
-    bool numeraRemessa;        // 386-394: NUMERO_REMESSA, else nine zeros
-    bool inscricaoDoSacado;    // 2-17: the payer's inscription, else zeros
-    const char *nossoNumero;   // 71-82
-    bool notaEBancoDoTitulo;   // types 4 and 3 after each detail
+    const char *versao;      // 381-385
+    bool numeraRemessa;      // 386-394: NUMERO_REMESSA, else nine zeros
+    bool inscricaoDoSacado;  // 2-17: the payer's inscription, else zeros
+    const char *nossoNumero; // 71-82
+    bool notaEBancoDoTitulo; // types 4 and 3 after each detail
 };
 
-const Member kCreditPartners{"NOME_BANCO", nullptr, "V.2.6", true, false, "NOSSO_NUMERO_CREDIT_PARTNERS", true};
+const Member kCreditPartners{"NOME_BANCO", nullptr, "V.2.6", true, false, "NOSSO_NUMERO_CREDIT_PARTNERS",
+                             true};
 const Member kNa{nullptr, "NAFM", "V.1.5", false, true, "NOSSO_NUMERO", false};
 
 void header(GeneratorRun &r, const Member &m) {

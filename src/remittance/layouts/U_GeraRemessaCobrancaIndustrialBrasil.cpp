@@ -15,8 +15,8 @@ using namespace cnab400;
 using cobranca::TF_ArquivoRemessaDetalhe;
 
 struct Version {
-    bool notaFiscal;              // type 4 after the type 5
-    bool sacadorSomenteImpresso;  // type 5 only when the account prints a guarantor
+    bool notaFiscal;             // type 4 after the type 5
+    bool sacadorSomenteImpresso; // type 5 only when the account prints a guarantor
 };
 
 void header(GeneratorRun &r) {
