@@ -17,6 +17,8 @@ public:
         const char *description; // UTF-8, stored exactly as the operators are used to reading it
     };
     ReasonTable(std::initializer_list<Entry> entries);
+    // A table that extends another: its descriptions and these.
+    ReasonTable(const ReasonTable &base, std::initializer_list<Entry> more);
 
     // The description of the pair, or a null text when the table does not know it.
     QString find(double occurrence, const QString &code) const;

@@ -47,6 +47,29 @@ bool temNotaFiscal(GeneratorRun &r) {
     return !nota.IsNull() && !nota.AsString().trimmed().isEmpty();
 }
 
+void header(GeneratorRun &r, const Header &h) {
+    QString cauda = Espacos(294);
+    for (const auto &[pos, texto] : h.textos)
+        cauda.replace(pos - 101, texto.size(), texto);
+    r.record(400)
+        .add(1, 1, "0")
+        .add(2, 1, h.operacao)
+        .add(3, 7, "REMESSA")
+        .add(10, 2, h.servico)
+        .add(12, 15, A(h.nomeServico, 15))
+        .add(27, 20, CompletaBrancos(h.empresa, 20).left(20))
+        .add(47, 30, Cleaned(h.nomeEmpresa.isNull() ? r.text("NOME_EMPRESA") : h.nomeEmpresa, 30))
+        .add(77, 18, CompletaBrancos(h.banco, 18).left(18))
+        .add(95, 6, N(r, "DATA_REMESSA", 6))
+        .add(101, 294, cauda.left(294))
+        .add(395, 6, "000001");
+    r.end(400);
+}
+
+void inicioDoDetalhe(RecordWriter &w, GeneratorRun &r) {
+    w.add(1, 1, "1").add(2, 2, N(r, "TIPO_INSCRICAO_EMPRESA", 2)).add(4, 14, N(r, "INSCRICAO_EMPRESA", 14));
+}
+
 void corpoDoDetalhe(RecordWriter &w, GeneratorRun &r, const QString &bancoCobrador,
                     const QString &agenciaCobradora) {
     w.add(109, 2, N(r, "CODIGO_INSTRUCAO_COBRANCA", 2))
@@ -83,6 +106,14 @@ void sacadorEProtesto(RecordWriter &w, GeneratorRun &r, const QString &moeda) {
         .add(394, 1, moeda);
 }
 
+void fimDoDetalhe(RecordWriter &w, GeneratorRun &r, const QString &bancoCobrador, const QString &moeda,
+                  const QString &numero, const QString &agenciaCobradora) {
+    corpoDoDetalhe(w, r, bancoCobrador, agenciaCobradora);
+    sacadorEProtesto(w, r, moeda);
+    w.add(395, 6, numero);
+    r.end(400);
+}
+
 void registroNotaFiscal(GeneratorRun &r) {
     r.record(400)
         .add(1, 1, "4")
@@ -103,6 +134,22 @@ void trailer(GeneratorRun &r, const QString &registros) {
 
 LayoutCheck somenteCnab400(const QString &agente, bool factoring) {
     return standardLayoutCheck(agente, {1}, factoring);
+}
+
+QString numeroDoDetalhe(GeneratorRun &r, Numeracao numeracao) {
+    return numeracao == Numeracao::Contada ? r.nextNumber() : N(r, "SEQUENCIAL_LINHA", 6);
+}
+
+void gera(TF_ArquivoRemessaDetalhe **Form, LayoutCheck layouts, std::function<void(GeneratorRun &)> header,
+          std::function<void(GeneratorRun &)> detail, Numeracao numeracao) {
+    GeneratorLayout layout;
+    layout.layouts = std::move(layouts);
+    layout.header = std::move(header);
+    layout.detail = std::move(detail);
+    layout.trailer = [numeracao](GeneratorRun &r) {
+        trailer(r, numeracao == Numeracao::Contada ? r.nextNumber() : N(r, "TOTAL_LINHAS", 6));
+    };
+    runGenerator(Form, layout);
 }
 
 } // namespace remittance::layouts::cnab400

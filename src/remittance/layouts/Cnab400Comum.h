@@ -8,6 +8,10 @@
 #include "remittance/Formatting.h"
 #include "remittance/Frame.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace remittance::layouts::cnab400 {
 
 // Right-aligned, zero-filled, leftmost n characters kept.
@@ -32,6 +36,24 @@ QString especie(GeneratorRun &r);
 // True when the title has an output invoice (a host that hands text over may send the column empty).
 bool temNotaFiscal(GeneratorRun &r);
 
+// The header (type 0): "0", the operation (2), "REMESSA", the service code (10-11) and name
+// (12-26); the company at the bank (27-46); its name (47-76, upper-cased and cleaned); the bank's code
+// and name (77-94); DATA_REMESSA (95-100); the bank's own texts at their places in 101-394, blanks
+// elsewhere; and the record number "000001".
+struct Header {
+    QString empresa;                                  // 27-46, blank-completed
+    QString banco;                                    // 77-94, blank-completed
+    std::vector<std::pair<int, QString>> textos = {}; // at their positions within 101-394
+    QString operacao = QStringLiteral("1");
+    QString servico = QStringLiteral("01");
+    QString nomeServico = QStringLiteral("COBRANCA");
+    QString nomeEmpresa = {}; // null: NOME_EMPRESA
+};
+void header(GeneratorRun &r, const Header &h);
+
+// Positions 1-17 of the detail: "1" and the company's inscription (type and CPF/CNPJ).
+void inicioDoDetalhe(RecordWriter &w, GeneratorRun &r);
+
 // Positions 109-351 of the detail: instruction, title number, due date, value, collecting bank
 // (140-142) and agency (143-147), species, acceptance, issue date, the two standing instructions,
 // daily interest, discount date and amount, IOF, rebate, and the payer (inscription, name,
@@ -43,6 +65,11 @@ void corpoDoDetalhe(RecordWriter &w, GeneratorRun &r, const QString &bancoCobrad
 // the protest days (2) and the currency code the bank asks for (1).
 void sacadorEProtesto(RecordWriter &w, GeneratorRun &r, const QString &moeda);
 
+// Positions 109-400 of the usual detail (the common part, the guarantor, the protest days and the
+// currency code), then the record number; writes the record.
+void fimDoDetalhe(RecordWriter &w, GeneratorRun &r, const QString &bancoCobrador, const QString &moeda,
+                  const QString &numero, const QString &agenciaCobradora = Zeros(5));
+
 // Type 4 after a detail: the title's electronic invoice (access key, number, series, total and
 // issue date), numbered by the generator's counter.
 void registroNotaFiscal(GeneratorRun &r);
@@ -52,5 +79,16 @@ void trailer(GeneratorRun &r, const QString &registros);
 
 // Layout items: 0 refused with the "CNAB240" message, 1 accepted, others refused.
 LayoutCheck somenteCnab400(const QString &agente, bool factoring = false);
+
+// How the records are numbered: by the rows (one detail each: SEQUENCIAL_LINHA, TOTAL_LINHAS), or
+// counted as they are written (layouts with more than one record per row).
+enum class Numeracao { PelasLinhas, Contada };
+// The number of the detail being written.
+QString numeroDoDetalhe(GeneratorRun &r, Numeracao numeracao);
+
+// The frame with the usual trailer: the header, the records of each row, the trailer numbered as
+// `numeracao` says.
+void gera(TF_ArquivoRemessaDetalhe **Form, LayoutCheck layouts, std::function<void(GeneratorRun &)> header,
+          std::function<void(GeneratorRun &)> detail, Numeracao numeracao);
 
 } // namespace remittance::layouts::cnab400

@@ -19,21 +19,8 @@ QString empresa(GeneratorRun &r) {
     return A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 14);
 }
 
-void header(GeneratorRun &r) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
-        .add(27, 14, empresa(r))
-        .add(41, 6, Espacos(6))
-        .add(47, 30, Cleaned(r, "NOME_EMPRESA", 30))
-        .add(77, 18, A("004B.DO NORDESTE", 18))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 294, Espacos(294))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r) {
+    header(r, {.empresa = empresa(r), .banco = QStringLiteral("004B.DO NORDESTE")});
 }
 
 // The bank takes the fine as a whole percentage.
@@ -60,21 +47,14 @@ void detail(GeneratorRun &r) {
         .add(87, 13, Zeros(13)) // second discount
         .add(100, 8, Espacos(8))
         .add(108, 1, carteira(r));
-    corpoDoDetalhe(w, r, QStringLiteral("004"), QStringLiteral("0000 "));
-    sacadorEProtesto(w, r, QStringLiteral("0"));
-    w.add(395, 6, N(r, "SEQUENCIAL_LINHA", 6));
-    r.end(400);
+    fimDoDetalhe(w, r, QStringLiteral("004"), QStringLiteral("0"), N(r, "SEQUENCIAL_LINHA", 6),
+                 QStringLiteral("0000 "));
 }
 
 } // namespace
 
 void ex_gera_remessa_cobranca_banconordeste(TF_ArquivoRemessaDetalhe **Form) {
-    GeneratorLayout layout;
-    layout.layouts = somenteCnab400(QStringLiteral("do Nordeste"));
-    layout.header = header;
-    layout.detail = detail;
-    layout.trailer = [](GeneratorRun &r) { trailer(r, N(r, "TOTAL_LINHAS", 6)); };
-    runGenerator(Form, layout);
+    gera(Form, somenteCnab400(QStringLiteral("do Nordeste")), cabecalho, detail, Numeracao::PelasLinhas);
 }
 
 } // namespace remittance::layouts

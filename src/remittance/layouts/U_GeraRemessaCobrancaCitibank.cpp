@@ -17,29 +17,16 @@ QString empresa(GeneratorRun &r) {
     return N(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 17) + N(r, "CARTEIRA_IMPRESSAO", 3);
 }
 
-void header(GeneratorRun &r) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
-        .add(27, 20, empresa(r))
-        .add(47, 30, Cleaned(r, "NOME_EMPRESA", 30))
-        .add(77, 18, A("745CITIBANK", 18))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 8, "01600BPI")
-        .add(109, 286, Espacos(286))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r) {
+    header(r, {.empresa = empresa(r),
+               .banco = QStringLiteral("745CITIBANK"),
+               .textos = {{101, QStringLiteral("01600BPI")}}});
 }
 
 void detail(GeneratorRun &r) {
     RecordWriter &w = r.record(400);
-    w.add(1, 1, "1")
-        .add(2, 2, N(r, "TIPO_INSCRICAO_EMPRESA", 2))
-        .add(4, 14, N(r, "INSCRICAO_EMPRESA", 14))
-        .add(18, 20, empresa(r))
+    inicioDoDetalhe(w, r);
+    w.add(18, 20, empresa(r))
         .add(38, 25, A(r, "SEU_NUMERO", 25))
         .add(63, 2, especie(r))
         .add(65, 12, nossoNumero(r, "NOSSO_NUMERO", 12))
@@ -61,12 +48,7 @@ void detail(GeneratorRun &r) {
 } // namespace
 
 void ex_gera_remessa_cobranca_citibank(TF_ArquivoRemessaDetalhe **Form) {
-    GeneratorLayout layout;
-    layout.layouts = somenteCnab400(QStringLiteral("CitiBank"));
-    layout.header = header;
-    layout.detail = detail;
-    layout.trailer = [](GeneratorRun &r) { trailer(r, N(r, "TOTAL_LINHAS", 6)); };
-    runGenerator(Form, layout);
+    gera(Form, somenteCnab400(QStringLiteral("CitiBank")), cabecalho, detail, Numeracao::PelasLinhas);
 }
 
 } // namespace remittance::layouts

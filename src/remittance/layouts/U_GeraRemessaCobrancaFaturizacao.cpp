@@ -28,23 +28,13 @@ const Member kCreditPartners{"NOME_BANCO", nullptr, "V.2.6", true, false, "NOSSO
                              true};
 const Member kNa{nullptr, "NAFM", "V.1.5", false, true, "NOSSO_NUMERO", false};
 
-void header(GeneratorRun &r, const Member &m) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("FATURIZACAO", 15))
-        .add(27, 20, N(r, "CODIGO_EMPRESA_BANCO", 20))
-        .add(47, 30, Cleaned(r, "NOME_EMPRESA", 30))
-        .add(77, 3, "999")
-        .add(80, 15, m.nomeBanco ? Cleaned(r, m.nomeBanco, 15) : A(m.nomeFixo, 15))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 280, Espacos(280))
-        .add(381, 5, m.versao)
-        .add(386, 9, m.numeraRemessa ? N(r, "NUMERO_REMESSA", 9) : Zeros(9))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r, const Member &m) {
+    header(r, {.empresa = N(r, "CODIGO_EMPRESA_BANCO", 20),
+               .banco = QStringLiteral("999") +
+                        (m.nomeBanco ? Cleaned(r, m.nomeBanco, 15) : QString::fromLatin1(m.nomeFixo)),
+               .textos = {{381, QString::fromLatin1(m.versao)},
+                          {386, m.numeraRemessa ? N(r, "NUMERO_REMESSA", 9) : Zeros(9)}},
+               .nomeServico = QStringLiteral("FATURIZACAO")});
 }
 
 // Positions 21-37: zero, portfolio, agency, account and digit of the account the titles go to.
@@ -76,10 +66,7 @@ void detail(GeneratorRun &r, const Member &m, const QString &numero) {
         .add(95, 11, Espacos(11))
         .add(106, 1, "2")
         .add(107, 2, Espacos(2));
-    corpoDoDetalhe(w, r, QStringLiteral("000"));
-    sacadorEProtesto(w, r, QStringLiteral(" "));
-    w.add(395, 6, numero);
-    r.end(400);
+    fimDoDetalhe(w, r, QStringLiteral("000"), QStringLiteral(" "), numero);
 }
 
 // Type 3: the bank the title is collected at, the bank's identifier of the title and the Itaú
@@ -96,21 +83,16 @@ void bancoDoTitulo(GeneratorRun &r) {
 }
 
 void generate(TF_ArquivoRemessaDetalhe **Form, const Member &m, LayoutCheck layouts) {
-    GeneratorLayout layout;
-    layout.layouts = std::move(layouts);
-    layout.header = [&m](GeneratorRun &r) { header(r, m); };
-    if (m.notaEBancoDoTitulo) {
-        layout.detail = [&m](GeneratorRun &r) {
-            detail(r, m, r.nextNumber());
+    const Numeracao numeracao = m.notaEBancoDoTitulo ? Numeracao::Contada : Numeracao::PelasLinhas;
+    gera(
+        Form, std::move(layouts), [&m](GeneratorRun &r) { cabecalho(r, m); },
+        [&m, numeracao](GeneratorRun &r) {
+            detail(r, m, numeroDoDetalhe(r, numeracao));
+            if (!m.notaEBancoDoTitulo) return;
             if (temNotaFiscal(r)) registroNotaFiscal(r);
             bancoDoTitulo(r);
-        };
-        layout.trailer = [](GeneratorRun &r) { trailer(r, r.nextNumber()); };
-    } else {
-        layout.detail = [&m](GeneratorRun &r) { detail(r, m, N(r, "SEQUENCIAL_LINHA", 6)); };
-        layout.trailer = [](GeneratorRun &r) { trailer(r, N(r, "TOTAL_LINHAS", 6)); };
-    }
-    runGenerator(Form, layout);
+        },
+        numeracao);
 }
 
 } // namespace

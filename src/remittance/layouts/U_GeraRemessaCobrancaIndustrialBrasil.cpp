@@ -19,37 +19,20 @@ struct Version {
     bool sacadorSomenteImpresso; // type 5 only when the account prints a guarantor
 };
 
-void header(GeneratorRun &r) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
-        .add(27, 20, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 20))
-        .add(47, 30, Cleaned(r, "NOME_EMPRESA", 30))
-        .add(77, 3, "604")
-        .add(80, 15, A("BCO INDUSTRIAL", 15))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 294, Espacos(294))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r) {
+    header(r, {.empresa = A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 20),
+               .banco = QStringLiteral("604BCO INDUSTRIAL")});
 }
 
 void detail(GeneratorRun &r) {
     RecordWriter &w = r.record(400);
-    w.add(1, 1, "1")
-        .add(2, 2, N(r, "TIPO_INSCRICAO_EMPRESA", 2))
-        .add(4, 14, N(r, "INSCRICAO_EMPRESA", 14))
-        .add(18, 20, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 20))
+    inicioDoDetalhe(w, r);
+    w.add(18, 20, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 20))
         .add(38, 25, A(r, "SEU_NUMERO", 25))
         .add(63, 10, nossoNumero(r, "NOSSO_NUMERO", 10))
         .add(73, 35, Espacos(35))
         .add(108, 1, N(r, "CARTEIRA_REMESSA", 1));
-    corpoDoDetalhe(w, r, QStringLiteral("604"));
-    sacadorEProtesto(w, r, QStringLiteral(" "));
-    w.add(395, 6, r.nextNumber());
-    r.end(400);
+    fimDoDetalhe(w, r, QStringLiteral("604"), QStringLiteral(" "), r.nextNumber());
 }
 
 // Type 5: the drawer/guarantor and its address.
@@ -70,17 +53,15 @@ void sacadorAvalista(GeneratorRun &r) {
 }
 
 void generate(TF_ArquivoRemessaDetalhe **Form, Version v) {
-    GeneratorLayout layout;
-    layout.layouts = somenteCnab400(QStringLiteral("Industrial do Brasil"));
-    layout.header = header;
-    layout.detail = [v](GeneratorRun &r) {
-        detail(r);
-        if (!v.sacadorSomenteImpresso || r.field("IMPRIME_SACADOR_AVALISTA").AsInteger() == 1)
-            sacadorAvalista(r);
-        if (v.notaFiscal && temNotaFiscal(r)) registroNotaFiscal(r);
-    };
-    layout.trailer = [](GeneratorRun &r) { trailer(r, r.nextNumber()); };
-    runGenerator(Form, layout);
+    gera(
+        Form, somenteCnab400(QStringLiteral("Industrial do Brasil")), cabecalho,
+        [v](GeneratorRun &r) {
+            detail(r);
+            if (!v.sacadorSomenteImpresso || r.field("IMPRIME_SACADOR_AVALISTA").AsInteger() == 1)
+                sacadorAvalista(r);
+            if (v.notaFiscal && temNotaFiscal(r)) registroNotaFiscal(r);
+        },
+        Numeracao::Contada);
 }
 
 } // namespace

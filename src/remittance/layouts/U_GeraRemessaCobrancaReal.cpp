@@ -13,24 +13,10 @@ namespace {
 using namespace cnab400;
 using cobranca::TF_ArquivoRemessaDetalhe;
 
-void header(GeneratorRun &r) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
-        .add(27, 4, N(r, "AGENCIA", 4))
-        .add(31, 7, N(r, "CONTA", 7))
-        .add(38, 9, Espacos(9))
-        .add(47, 30, Cleaned(r, "NOME_EMPRESA", 30))
-        .add(77, 3, "356")
-        .add(80, 15, A("BANCO REAL", 15))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 8, "01600BPI")
-        .add(109, 286, Espacos(286))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r) {
+    header(r, {.empresa = N(r, "AGENCIA", 4) + N(r, "CONTA", 7),
+               .banco = QStringLiteral("356BANCO REAL"),
+               .textos = {{101, QStringLiteral("01600BPI")}}});
 }
 
 void detail(GeneratorRun &r) {
@@ -102,7 +88,7 @@ void ex_gera_remessa_cobranca_real(TF_ArquivoRemessaDetalhe **Form) {
     GeneratorLayout layout;
     layout.layouts.any = true;
     layout.source = [](TF_ArquivoRemessaDetalhe &form) -> platform::DataSet & { return form.Q_ArquivoReal; };
-    layout.header = header;
+    layout.header = cabecalho;
     layout.detail = [](GeneratorRun &r) {
         detail(r);
         mensagem(r);

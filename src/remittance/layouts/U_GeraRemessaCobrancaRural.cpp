@@ -19,51 +19,30 @@ QString primeiraLinha(cobranca::HostDataSet &q, const char *column) {
     return q.FieldByName(QString::fromLatin1(column)).AsString();
 }
 
-void header(GeneratorRun &r) {
-    r.record(400)
-        .add(1, 1, "0")
-        .add(2, 1, "9")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
-        .add(27, 20, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 14).leftJustified(20))
-        .add(47, 30, Cleaned(primeiraLinha(r.form.Q_Parametros, "RAZAO_SOCIAL"), 30))
-        .add(77, 3, N(primeiraLinha(r.form.Q_Banco, "CODIGO_BANCO"), 3))
-        .add(80, 15, A("RURAL", 15))
-        .add(95, 6, N(r, "DATA_REMESSA", 6))
-        .add(101, 9, Espacos(9))
-        .add(110, 6, "CD0V01")
-        .add(116, 279, Espacos(279))
-        .add(395, 6, "000001");
-    r.end(400);
+void cabecalho(GeneratorRun &r) {
+    header(r, {.empresa = A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 14),
+               .banco = N(primeiraLinha(r.form.Q_Banco, "CODIGO_BANCO"), 3) + QStringLiteral("RURAL"),
+               .textos = {{110, QStringLiteral("CD0V01")}},
+               .operacao = QStringLiteral("9"),
+               .nomeEmpresa = primeiraLinha(r.form.Q_Parametros, "RAZAO_SOCIAL")});
 }
 
 void detail(GeneratorRun &r) {
     RecordWriter &w = r.record(400);
-    w.add(1, 1, "1")
-        .add(2, 2, N(r, "TIPO_INSCRICAO_EMPRESA", 2))
-        .add(4, 14, N(r, "INSCRICAO_EMPRESA", 14))
-        .add(18, 14, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 14))
+    inicioDoDetalhe(w, r);
+    w.add(18, 14, A(r, "IDENTIFICACAO_EMPRESA_COBRANCA", 14))
         .add(32, 6, Espacos(6))
         .add(38, 25, A(r, "SEU_NUMERO", 25))
         .add(63, 8, nossoNumero(r, "NOSSO_NUMERO", 8))
         .add(71, 37, Espacos(37))
         .add(108, 1, N(r, "CARTEIRA_REMESSA", 1));
-    corpoDoDetalhe(w, r, QStringLiteral("453"));
-    sacadorEProtesto(w, r, QStringLiteral(" "));
-    w.add(395, 6, N(r, "SEQUENCIAL_LINHA", 6));
-    r.end(400);
+    fimDoDetalhe(w, r, QStringLiteral("453"), QStringLiteral(" "), N(r, "SEQUENCIAL_LINHA", 6));
 }
 
 } // namespace
 
 void ex_gera_remessa_cobranca_rural(TF_ArquivoRemessaDetalhe **Form) {
-    GeneratorLayout layout;
-    layout.layouts = somenteCnab400(QStringLiteral("Rural"));
-    layout.header = header;
-    layout.detail = detail;
-    layout.trailer = [](GeneratorRun &r) { trailer(r, N(r, "TOTAL_LINHAS", 6)); };
-    runGenerator(Form, layout);
+    gera(Form, somenteCnab400(QStringLiteral("Rural")), cabecalho, detail, Numeracao::PelasLinhas);
 }
 
 } // namespace remittance::layouts
