@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Ciclo.h"
+#include "Cobertura.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
 #include "Remessa.h"
@@ -10,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QMap>
 #include <cstdio>
@@ -45,6 +47,9 @@ const char *usage =
     "                                             processamento de cada remessa pendente; totais da base\n"
     "  retorno --db DB [--empresa C] [--nao-modal]  abre a tela de retornos pela exportação do módulo\n"
     "  capturar-telas --db DB --saida PASTA       grava imagens das telas (cria a base de demonstração)\n"
+    "  cobertura [--readme ARQUIVO]               tabela dos bancos com os geradores e importadores do "
+    "módulo;\n"
+    "                                             com --readme, atualiza a tabela no README\n"
     "\n"
     "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
     "(por exemplo pg:host=/tmp/pg dbname=erp).";
@@ -99,7 +104,8 @@ int initDb(const Options &o) {
 int info(const Options &o) {
     const QString db = required(o, QStringLiteral("db"));
     checkThroughModule(db);
-    const DatabaseInfo info = readInfo(db);
+    const ModuleLibrary module;
+    const DatabaseInfo info = readInfo(db, [&module](const QString &name) { return module.hasExport(name); });
     if (o.has(QStringLiteral("json")))
         out(QString::fromUtf8(QJsonDocument(info.json).toJson(QJsonDocument::Indented)).trimmed());
     else
@@ -255,6 +261,24 @@ int ciclo(const Options &o) {
     return falhas == 0 ? 0 : 1;
 }
 
+int cobertura(const Options &o) {
+    const QString readme = o.value(QStringLiteral("readme"));
+    if (readme.isEmpty()) {
+        std::fputs(tabelaDeCobertura().toUtf8().constData(), stdout);
+        return 0;
+    }
+    QFile file(readme);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("Não foi possível ler %1: %2").arg(readme, file.errorString()));
+    const QByteArray atualizado = readmeComCobertura(QString::fromUtf8(file.readAll())).toUtf8();
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(atualizado) != atualizado.size())
+        throw platform::Error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(readme, file.errorString()));
+    out(QStringLiteral("Tabela de cobertura atualizada em %1.").arg(readme));
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &arguments) {
@@ -281,6 +305,7 @@ int run(const QStringList &arguments) {
             return retornoImportar(
                 parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),
                                     QStringLiteral("conta"), QStringLiteral("arquivo")}));
+        if (command == u"cobertura") return cobertura(parse(rest, {QStringLiteral("readme")}));
         if (command == u"ciclo")
             return ciclo(
                 parse(rest, {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")}));

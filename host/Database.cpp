@@ -117,7 +117,7 @@ QJsonArray rows(Query &q, const QStringList &names, QStringList &lines, const QS
 }
 } // namespace
 
-DatabaseInfo readInfo(const QString &db) {
+DatabaseInfo readInfo(const QString &db, const std::function<bool(const QString &)> &temExport) {
     auto connection = openDatabase(db);
     platform::Connection &c = *connection;
     DatabaseInfo info;
@@ -154,16 +154,36 @@ DatabaseInfo readInfo(const QString &db) {
                "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
                "LEFT JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
                "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
-    lines << QString()
-          << QStringLiteral(
-                 "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):");
-    info.json.insert(QStringLiteral("contas"),
-                     rows(contas,
-                          {QStringLiteral("sequencial_conta_corrente"), QStringLiteral("codigo_banco"),
-                           QStringLiteral("numero_conta"), QStringLiteral("gerador"),
-                           QStringLiteral("importador"), QStringLiteral("layout_remessa"),
-                           QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
-                          lines, QStringLiteral("  %1  %2  %3  %4  %5  %6/%7  %8")));
+    lines
+        << QString()
+        << (temExport
+                ? QStringLiteral(
+                      "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, "
+                      "tipo; o que o módulo tem):")
+                : QStringLiteral(
+                      "Contas (chave, banco, número, gerador, importador, layouts remessa/retorno, tipo):"));
+    const qsizetype primeiraConta = lines.size();
+    QJsonArray contasJson = rows(contas,
+                                 {QStringLiteral("sequencial_conta_corrente"), QStringLiteral("codigo_banco"),
+                                  QStringLiteral("numero_conta"), QStringLiteral("gerador"),
+                                  QStringLiteral("importador"), QStringLiteral("layout_remessa"),
+                                  QStringLiteral("layout_retorno"), QStringLiteral("tipo_remessa")},
+                                 lines, QStringLiteral("  %1  %2  %3  %4  %5  %6/%7  %8"));
+    // Whether the module has the account's generator and importer.
+    for (qsizetype i = 0; temExport && i < contasJson.size(); ++i) {
+        QJsonObject conta = contasJson[i].toObject();
+        const QString gerador = conta.value(QStringLiteral("gerador")).toString().trimmed();
+        const QString importador = conta.value(QStringLiteral("importador")).toString().trimmed();
+        const bool temGerador = !gerador.isEmpty() && temExport(gerador);
+        const bool temImportador = !importador.isEmpty() && temExport(importador);
+        conta.insert(QStringLiteral("tem_gerador"), temGerador);
+        conta.insert(QStringLiteral("tem_importador"), temImportador);
+        contasJson[i] = conta;
+        lines[primeiraConta + i] += QStringLiteral("  [gerador: %1, importador: %2]")
+                                        .arg(temGerador ? QStringLiteral("sim") : QStringLiteral("não"),
+                                             temImportador ? QStringLiteral("sim") : QStringLiteral("não"));
+    }
+    info.json.insert(QStringLiteral("contas"), contasJson);
 
     Query remessas(c,
                    QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE, r.CODIGO_BANCO, "

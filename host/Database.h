@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace host {
@@ -27,6 +28,8 @@ struct DatabaseInfo {
     QString text;     // the same as tables for a person
 };
 
-DatabaseInfo readInfo(const QString &db);
+// With `temExport` (whether the module exports a name), each account also says whether the module
+// has its generator and its importer (tem_gerador, tem_importador).
+DatabaseInfo readInfo(const QString &db, const std::function<bool(const QString &)> &temExport = {});
 
 } // namespace host

@@ -563,6 +563,71 @@ void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
     ds.LoadData(defs, std::move(rows));
 }
 
+// Banco Real's own query, made from the rows of the main one: its columns in the forms its layout
+// writes, two records per title (detail and message) counted in SEQUENCIAL_LINHA(2) and
+// TOTAL_LINHAS.
+void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
+    DataSet &q = form.qryRemessaCNAB400;
+    const int linhas = q.RecordCount();
+    auto t = [&q](const char *column) { return q.FieldByName(QString::fromLatin1(column)).AsString(); };
+    auto n = [&q](const char *column) { return q.FieldByName(QString::fromLatin1(column)).AsFloat(); };
+    double valorTotal = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        valorTotal += platform::StrToFloatDef(t("VALOR"), 0) / (plain ? 1 : 100);
+    Colunas col;
+    std::vector<DataSet::Row> rows;
+    int linha = 0;
+    // An empty remittance still names the columns.
+    auto build = [&] {
+        const bool empresa = t("TIPO_INSCRICAO_CLIENTE") == u"02";
+        const double mora = n("VALOR_MORA_DIARIA_S_FORMATO");
+        col.add("AGENCIA", t("PREFIXO_AGENCIA").rightJustified(4, u'0'));
+        col.add("CONTA", t("CONTA_CORRENTE"));
+        col.add("NOME_EMPRESA", t("NOME_EMPRESA").left(30));
+        col.add("CNPJ_EMPRESA", t("INSCRICAO_EMPRESA"));
+        col.add("DATA_REMESSA", t("DATA_REMESSA"));
+        col.add("SEQUENCIAL_TITULO_RECEBER", u'S' + t("SEQUENCIAL_TITULO_RECEBER"));
+        col.add("NUMERO_TITULO", t("NUMERO_TITULO").left(10));
+        col.add("NUMERO_TITULO_BANCO", t("NUMERO_TITULO_BANCO").trimmed().rightJustified(7, u' '));
+        col.add("CARTEIRA", t("CARTEIRA_REMESSA"));
+        col.add("CODIGO_INSTRUCAO_COBRANCA", t("CODIGO_INSTRUCAO_COBRANCA").rightJustified(2, u'0'));
+        col.add("DATA_VENCIMENTO", t("DATA_VENCIMENTO"));
+        col.add("DATA_EMISSAO", t("DATA_EMISSAO"));
+        col.add("DATA_DESCONTO", t("DATA_DESCONTO"));
+        col.add("VALOR", t("VALOR"));
+        col.add("DESCONTO", t("VALOR_DESCONTO"));
+        col.add("ABATIMENTO", t("VALOR_ABATIMENTO"));
+        col.add("MORA_DIARIA", implied(mora, 10, 2, plain));
+        col.add("TIPO_INSCRICAO", empresa ? QStringLiteral("02") : QStringLiteral("01"));
+        col.add("CNPJ", empresa ? t("CPF_CNPJ_CLIENTE") : t("CPF_CNPJ_CLIENTE") + QStringLiteral("000"));
+        col.add("RAZAO_SOCIAL", t("RAZAO_SOCIAL_CLIENTE"));
+        col.add("ENDERECO", t("ENDERECO_CLIENTE"));
+        col.add("BAIRRO", t("BAIRRO_CLIENTE"));
+        col.add("CIDADE", t("CIDADE_CLIENTE"));
+        col.add("UF", t("UF_CLIENTE"));
+        col.add("CEP", t("CEP_CLIENTE"));
+        col.add("MENSAGEM1", mora > 0 ? QStringLiteral("JUROS POR UM DIA: *  R$ ") +
+                                            QString::number(mora, 'f', 2).replace(u'.', u',')
+                                      : QStringLiteral(" "));
+        col.add("MENSAGEM2", QStringLiteral("PROTESTO NO 03. DIA APOS VENCIMENTO"));
+        col.add("QUEBRA", QStringLiteral("\r\n8"));
+        col.add("SEQUENCIAL_LINHA", zeros(2 * linha, 6));
+        col.add("SEQUENCIAL_LINHA2", zeros(2 * linha + 1, 6));
+        col.add("TOTAL_LINHAS", zeros(2 * (linhas + 2) - 2, 6));
+        col.add("QUANTIDADE_TITULOS", QString::number(linhas));
+        col.add("VALOR_TOTAL", implied(valorTotal, 11, 2, plain));
+        return col.take();
+    };
+    if (linhas == 0) build();
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++linha;
+        rows.push_back(build());
+    }
+    q.First();
+    form.Q_ArquivoReal.Close();
+    form.Q_ArquivoReal.LoadData(col.defs(), std::move(rows));
+}
+
 } // namespace
 
 void carregarRemessa(platform::Connection &c, double sequencialRemessa,
@@ -901,6 +966,7 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
 
     form.Q_BradescoRegistro7.Close();
     form.Q_BradescoRegistro7.OnOpen = [&c](cobranca::HostDataSet &ds) { abrirRegistro7(c, ds); };
+    carregarArquivoReal(form, h.plain);
 }
 
 } // namespace host

@@ -18,6 +18,7 @@ const std::vector<Familia> &familias() {
         safra(),
         correspondente(),
         votorantim(),
+        catalogo400(),
     };
     return todas;
 }

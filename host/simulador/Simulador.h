@@ -91,5 +91,6 @@ Familia itau();
 Familia safra();
 Familia correspondente();
 Familia votorantim();
+Familia catalogo400();
 
 } // namespace host::simulador

@@ -5,10 +5,10 @@ namespace erp {
 // clang-format off
 
 // Every remittance generator the module exports, in catalogue order: the bank its demo account is held
-// at, the name its layout messages give the bank or agent, the layout item the account remits with
-// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer), and the importer of the
-// accounts whose returns are not read by their bank's importer (the factoring companies that answer
-// with returns of their own; Indusval, whose bank code Voiter now bears).
+// at, the name its layout messages give the bank or agent, and the layout item the account remits with
+// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer); then, where they differ
+// from the bank's, the importer the account reads returns with, and whether its titles carry the
+// agent's identifier.
 static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_bradesco", 237, "Bradesco", 1},
     {"ex_gera_remessa_cobranca_bradesco_factoring", 237, "Bradesco", 1},
@@ -38,8 +38,8 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_citibank", 745, "CitiBank", 1},
     {"ex_gera_remessa_cobranca_hsbc", 399, "HSBC", 1},
     {"ex_gera_remessa_cobranca_correspondente_autbank", 623, "Banco informado", 1},
-    {"ex_gera_remessa_cobranca_creditpartners", 237, "Industrial do Brasil", 1},
-    {"ex_gera_remessa_cobranca_factoring_na", 237, "Factoring NA", 1},
+    {"ex_gera_remessa_cobranca_creditpartners", 237, "Industrial do Brasil", 1, "ex_importa_retorno_cobranca_creditpartners", true},
+    {"ex_gera_remessa_cobranca_factoring_na", 237, "Factoring NA", 1, "ex_importa_retorno_cobranca_factoring_na"},
     {"ex_gera_remessa_cobranca_cruzeirodosul", 229, "Cruzeiro do Sul", 1},
     {"ex_gera_remessa_cobranca_prosper", 638, "Prosper", 1},
     {"ex_gera_remessa_cobranca_daycoval", 707, "Daycoval", 1},

@@ -11,9 +11,10 @@ struct DemoGenerator {
     int bankCode;            // FEBRABAN code of the bank the account is held at (237)
     const char *displayName; // the bank or agent as its messages name it ("Bradesco")
     int layoutRemessa;       // layout item the account uses for remittances (rgLayout index)
-    // Importer of the account's returns when it is not its bank's (a factoring company's own
-    // return, read by its own importer); nullptr: the bank's.
+    // The importer its account reads returns with, where it is not its bank's (nullptr: the bank's).
     const char *importer = nullptr;
+    // Its titles carry the number the agent identifies them by (IDENTIFICADOR_TITULO_BANCO).
+    bool identifiedTitles = false;
 };
 
 struct DemoImporter {

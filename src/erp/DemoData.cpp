@@ -226,6 +226,13 @@ bool bradescoLike(int code) {
 
 // Occurrences that report a payment, per bank, with the bank's wording.
 std::vector<std::pair<int, const char *>> paidOccurrences(int code) {
+    // Bradesco's returns, and the factoring companies' that come as Bradesco's with a payment of a
+    // title they bought reported as 05.
+    if (code == 237)
+        return {{5, "LIQUIDACAO DE TITULO CEDIDO"},
+                {6, "LIQUIDACAO NORMAL"},
+                {15, "LIQUIDACAO EM CARTORIO"},
+                {17, "LIQUIDACAO APOS BAIXA"}};
     if (bradescoLike(code))
         return {{6, "LIQUIDACAO NORMAL"}, {15, "LIQUIDACAO EM CARTORIO"}, {17, "LIQUIDACAO APOS BAIXA"}};
     if (code == 1)
@@ -989,6 +996,14 @@ private:
                         addInstruction(key, AlteracaoVencimento,
                                        changedDue.toString(QStringLiteral("dd/MM/yyyy")));
                 }
+            }
+            // The factoring knows its titles by a number of its own, which its return repeats.
+            if (a.generator->identifiedTitles) {
+                Query identifica(
+                    c_, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET IDENTIFICADOR_TITULO_BANCO = "
+                                       "SEQUENCIAL_TITULO_RECEBER WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"));
+                identifica.ParamByName(QStringLiteral("CONTA")).setAsFloat(a.key);
+                identifica.ExecSQL();
             }
         }
     }

@@ -524,7 +524,9 @@ const std::vector<TableDef> &erpTables() {
              {"ID_ARQUIVO_RETORNO", Key},
              {"SEQUENCIAL_RETORNO", Key},
              {"CODIGO_EMPRESA", Key},
-             {"CODIGO_EMPRESA_BANCO", Key},
+             // The company's code as the return carries it: up to 20 digits (Citibank's
+             // identification and portfolio), more than a key holds.
+             {"CODIGO_EMPRESA_BANCO", Number},
              {"IDENTIFICACAO_EMPRESA", Text, 20},
              {"LINHA", Int},
              {"SEQUENCIAL_TITULO_RECEBER", Key},

@@ -38,7 +38,20 @@
     X(ex_importa_retorno_cobranca_daycoval_102018, correspondente)                                           \
     X(ex_importa_retorno_cobranca_daycoval, correspondente)                                                  \
     X(ex_importa_retorno_cobranca_rendimento, correspondente)                                                \
-    X(ex_importa_retorno_cobranca_votorantim, votorantim)
+    X(ex_importa_retorno_cobranca_votorantim, votorantim)                                                    \
+    X(ex_importa_retorno_cobranca_banconordeste, catalogo400)                                                \
+    X(ex_importa_retorno_cobranca_banestes, catalogo400)                                                     \
+    X(ex_importa_retorno_cobranca_bic, catalogo400)                                                          \
+    X(ex_importa_retorno_cobranca_citibank, catalogo400)                                                     \
+    X(ex_importa_retorno_cobranca_creditpartners, catalogo400)                                               \
+    X(ex_importa_retorno_cobranca_factoring_na, catalogo400)                                                 \
+    X(ex_importa_retorno_cobranca_fibra, catalogo400)                                                        \
+    X(ex_importa_retorno_cobranca_hsbc, catalogo400)                                                         \
+    X(ex_importa_retorno_cobranca_industrial_brasil, catalogo400)                                            \
+    X(ex_importa_retorno_cobranca_indusval, catalogo400)                                                     \
+    X(ex_importa_retorno_cobranca_paulista, catalogo400)                                                     \
+    X(ex_importa_retorno_cobranca_rural, catalogo400)                                                        \
+    X(ex_importa_retorno_cobranca_unibanco, catalogo400)
 
 namespace importers {
 struct ImporterLayout;

@@ -52,7 +52,23 @@
     X(ex_gera_remessa_cobranca_sofisav2)                                                                     \
     X(ex_gera_remessa_cobranca_sofisav2_sacador)                                                             \
     X(ex_gera_remessa_cobranca_sofisav3_sacador)                                                             \
-    X(ex_gera_remessa_cobranca_votorantim)
+    X(ex_gera_remessa_cobranca_votorantim)                                                                   \
+    X(ex_gera_remessa_cobranca_banconordeste)                                                                \
+    X(ex_gera_remessa_cobranca_banestes)                                                                     \
+    X(ex_gera_remessa_cobranca_bic)                                                                          \
+    X(ex_gera_remessa_cobranca_citibank)                                                                     \
+    X(ex_gera_remessa_cobranca_hsbc)                                                                         \
+    X(ex_gera_remessa_cobranca_creditpartners)                                                               \
+    X(ex_gera_remessa_cobranca_factoring_na)                                                                 \
+    X(ex_gera_remessa_cobranca_industrial_brasil)                                                            \
+    X(ex_gera_remessa_cobranca_industrial_brasilv2)                                                          \
+    X(ex_gera_remessa_cobranca_industrial_brasilv3)                                                          \
+    X(ex_gera_remessa_cobranca_paulista)                                                                     \
+    X(ex_gera_remessa_cobranca_indusval)                                                                     \
+    X(ex_gera_remessa_cobranca_intercap)                                                                     \
+    X(ex_gera_remessa_cobranca_real)                                                                         \
+    X(ex_gera_remessa_cobranca_rural)                                                                        \
+    X(ex_gera_remessa_cobranca_unibanco)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

@@ -124,8 +124,8 @@ TEST_P(DemoData, everyGeneratorAndBankIsReadyForItsFilesAndTheirOccurrences) {
         EXPECT_EQ(conta.Fields(1).AsInteger(), g.bankCode);
         EXPECT_EQ(conta.Fields(2).AsInteger(), g.layoutRemessa);
         EXPECT_EQ(conta.Fields(5).AsString(), QStringLiteral("SM"));
-        // The bank's importer, unless the account's returns come from a reader of their own.
-        QString importer = QString::fromLatin1(g.importer);
+        // The account's own importer where the catalogue names one, else its bank's.
+        QString importer = g.importer ? QString::fromLatin1(g.importer) : QString();
         for (const erp::DemoBank &b : erp::demoBanks())
             if (b.code == g.bankCode && !g.importer) importer = QString::fromLatin1(b.importer);
         EXPECT_EQ(conta.Fields(4).AsString(), importer);

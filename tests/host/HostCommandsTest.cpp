@@ -4,6 +4,8 @@
 #include "RemessaContexto.h"
 #include "erp/DemoCatalogue.h"
 #include "erp/DemoData.h"
+#include "importers/Importers.h"
+#include "remittance/Generators.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -33,10 +35,20 @@ TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
     QSet<QString> generators;
     for (const QJsonValue &v : json[QStringLiteral("contas")].toArray()) {
         const QJsonObject conta = v.toObject();
-        for (const char *member : {"sequencial_conta_corrente", "codigo_banco", "numero_conta", "gerador",
-                                   "importador", "layout_remessa", "layout_retorno", "tipo_remessa"})
+        for (const char *member :
+             {"sequencial_conta_corrente", "codigo_banco", "numero_conta", "gerador", "importador",
+              "layout_remessa", "layout_retorno", "tipo_remessa", "tem_gerador", "tem_importador"})
             EXPECT_TRUE(conta.contains(QString::fromLatin1(member))) << member;
-        generators.insert(conta[QStringLiteral("gerador")].toString());
+        const QString gerador = conta[QStringLiteral("gerador")].toString();
+        const QString importador = conta[QStringLiteral("importador")].toString();
+        // Marked by the module's exports, which its catalogues make.
+        EXPECT_EQ(conta[QStringLiteral("tem_gerador")].toBool(),
+                  remittance::findGenerator(gerador) != nullptr)
+            << gerador.toStdString();
+        EXPECT_EQ(conta[QStringLiteral("tem_importador")].toBool(),
+                  !importador.isEmpty() && importers::findImporter(importador) != nullptr)
+            << importador.toStdString();
+        generators.insert(gerador);
     }
     EXPECT_EQ(generators.size(), int(erp::demoGenerators().size()));
     for (const auto &g : erp::demoGenerators())

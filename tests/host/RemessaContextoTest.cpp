@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -244,6 +245,39 @@ TEST_P(RemessaContexto, remittanceWithNothingToSendStillOffersEveryColumn) {
     EXPECT_TRUE(semLinhas.qryRemessaCNAB400.Active());
     EXPECT_EQ(semLinhas.qryRemessaCNAB400.RecordCount(), 0);
     EXPECT_EQ(semLinhas.qryRemessaCNAB400.FieldNames(), cheia.qryRemessaCNAB400.FieldNames());
+    EXPECT_EQ(semLinhas.Q_ArquivoReal.RecordCount(), 0);
+    EXPECT_EQ(semLinhas.Q_ArquivoReal.FieldNames(), cheia.Q_ArquivoReal.FieldNames());
+}
+
+TEST_P(RemessaContexto, bancoRealsQueryNumbersTwoRecordsPerTitleAndTotalsTheFile) {
+    cobranca::TF_ArquivoRemessaDetalhe form;
+    host::carregarRemessa(connection(), remessa, form);
+    platform::DataSet &main = form.qryRemessaCNAB400;
+    platform::DataSet &real = form.Q_ArquivoReal;
+    const int n = main.RecordCount();
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(real.RecordCount(), n);
+    double total = 0;
+    for (main.First(); !main.Eof(); main.Next())
+        total += main.FieldByName(QStringLiteral("VALOR")).AsString().toDouble() / 100;
+    main.First();
+    real.First();
+    auto t = [&real](const char *column) { return real.FieldByName(QString::fromLatin1(column)).AsString(); };
+    EXPECT_EQ(t("SEQUENCIAL_TITULO_RECEBER"),
+              u'S' + main.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsString());
+    EXPECT_EQ(t("SEQUENCIAL_LINHA"), "000002");
+    EXPECT_EQ(t("SEQUENCIAL_LINHA2"), "000003");
+    EXPECT_EQ(t("TOTAL_LINHAS"), zeros(2 * (n + 2) - 2, 6));
+    EXPECT_EQ(t("QUANTIDADE_TITULOS"), QString::number(n));
+    EXPECT_EQ(t("VALOR_TOTAL"), zeros(std::llround(total * 100), 13));
+    EXPECT_EQ(
+        t("NUMERO_TITULO_BANCO"),
+        main.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO")).AsString().trimmed().rightJustified(7, u' '));
+    EXPECT_EQ(t("AGENCIA").size(), 4);
+    EXPECT_EQ(t("MENSAGEM2"), "PROTESTO NO 03. DIA APOS VENCIMENTO");
+    EXPECT_EQ(t("QUEBRA"), "\r\n8");
+    real.Last();
+    EXPECT_EQ(t("SEQUENCIAL_LINHA2"), zeros(2 * n + 1, 6));
 }
 
 TEST_P(RemessaContexto, guarantorAddressIsFoundByTheDigitsOfItsDocument) {

@@ -14,6 +14,11 @@ ReasonTable::ReasonTable(const std::vector<Entry> &entries) {
         descriptions_.insert(key(e.occurrence, QString::fromUtf8(e.code)), QString::fromUtf8(e.description));
 }
 
+ReasonTable::ReasonTable(const ReasonTable &base, std::initializer_list<Entry> more) : ReasonTable(more) {
+    for (auto it = base.descriptions_.cbegin(); it != base.descriptions_.cend(); ++it)
+        if (!descriptions_.contains(it.key())) descriptions_.insert(it.key(), it.value());
+}
+
 QString ReasonTable::key(int occurrence, const QString &code) {
     return QString::number(occurrence) + u'|' + code;
 }

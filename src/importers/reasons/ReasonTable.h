@@ -20,6 +20,8 @@ public:
     ReasonTable(std::initializer_list<Entry> entries);
     // A table made from another's entries (a bank that revised its correspondent's table).
     explicit ReasonTable(const std::vector<Entry> &entries);
+    // A table that extends another: its descriptions and these.
+    ReasonTable(const ReasonTable &base, std::initializer_list<Entry> more);
 
     // The description of the pair, or a null text when the table does not know it.
     QString find(double occurrence, const QString &code) const;
