@@ -409,7 +409,7 @@ TEST(CatalogoImporters, reasonTablesHoldTheBanksTexts) {
         {unibanco(), kQualquerOcorrencia, "99", "Outros Motivos"},
         {unibanco(), kQualquerOcorrencia, "60", "Movimento pata título não cadastrado"},
         {rural(), kQualquerOcorrencia, "39", "REGISTRO 2 - MENSAGEM INVÁLIDO OU INEXIST."},
-        {fibra(), 3, "24", "NOVO VENCIMENTO IQUAL AO DO TITULO"},
+        {fibraCatalogo(), 3, "24", "NOVO VENCIMENTO IQUAL AO DO TITULO"},
         {hsbc(), 6, "02", "Inexistência de agência do HSBC na praça do sacado"},
         {bic(), kQualquerOcorrencia, "13", "CEP, Endereço ou praça inválido ou não atendido"},
         {bancoNordeste(), kQualquerOcorrencia, "03", "Código do serviço inválido"},

@@ -202,7 +202,7 @@ LinhaRetorno fibra(const RecordReader &r, const LeituraRetorno &) {
     nossoNumero(l, r, {63, 8});
     l.VALOR_DESPESA = tarifa(r);
     l.DATA_CREDITO = r.date({296, 6}).date();
-    l.MOTIVO_REJEICAO = describeReasons(reasons::fibra(), l.CODIGO_OCORRENCIA, r.raw(302, 20));
+    l.MOTIVO_REJEICAO = describeReasons(reasons::fibraCatalogo(), l.CODIGO_OCORRENCIA, r.raw(302, 20));
     return l;
 }
 

@@ -14,7 +14,7 @@ const ReasonTable &bic();
 const ReasonTable &citibank();
 const ReasonTable &creditPartners();
 const ReasonTable &factoringNa();
-const ReasonTable &fibra();
+const ReasonTable &fibraCatalogo(); // the Fibra return of the catalogue's own importer
 const ReasonTable &hsbc();
 const ReasonTable &industrialBrasil(); // also Banestes'
 const ReasonTable &indusval();

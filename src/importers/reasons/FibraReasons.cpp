@@ -6,7 +6,7 @@
 
 namespace importers::reasons {
 
-const ReasonTable &fibra() {
+const ReasonTable &fibraCatalogo() {
     static const ReasonTable table{
         // occurrence 03
         {3, "01", "CARTEIRA INVÁLIDA"},
