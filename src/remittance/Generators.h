@@ -20,7 +20,9 @@
     X(ex_gera_remessa_cobranca_athena)                                                                       \
     X(ex_gera_remessa_cobranca_qi_quata)                                                                     \
     X(ex_gera_remessa_cobranca_uy3)                                                                          \
-    X(ex_gera_remessa_cobranca_bocombbm)
+    X(ex_gera_remessa_cobranca_bocombbm)                                                                     \
+    X(ex_gera_remessa_cobranca_cnab240)                                                                      \
+    X(ex_gera_remessa_cobranca_sicoob)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

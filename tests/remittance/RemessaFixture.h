@@ -13,6 +13,11 @@
 
 #include <vector>
 
+// A text shown as text when a comparison of two texts fails.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace remittance_test {
 
 using Columns = QMap<QString, QVariant>; // column → value; a null QVariant is a null column
