@@ -22,7 +22,9 @@
     X(ex_gera_remessa_cobranca_uy3)                                                                          \
     X(ex_gera_remessa_cobranca_bocombbm)                                                                     \
     X(ex_gera_remessa_cobranca_cnab240)                                                                      \
-    X(ex_gera_remessa_cobranca_sicoob)
+    X(ex_gera_remessa_cobranca_sicoob)                                                                       \
+    X(ex_gera_remessa_cobranca_sicredi)                                                                      \
+    X(ex_gera_remessa_cobranca_sicrediv1)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);
