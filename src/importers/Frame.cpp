@@ -2,6 +2,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Errors.h"
+#include "platform/Values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const Rec
 } // namespace
 
 LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int layoutItem, double codigoBanco,
-                           const std::function<void()> &step) {
-    LeituraRetorno leitura;
+                           const std::function<void()> &step, LeituraRetorno inicial) {
+    LeituraRetorno leitura = std::move(inicial);
     leitura.layout = layoutItem;
     leitura.codigoBanco = codigoBanco;
     QString text;
@@ -63,8 +64,8 @@ LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int l
 }
 
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem,
-                           double codigoBanco) {
-    LeituraRetorno leitura;
+                           double codigoBanco, LeituraRetorno inicial) {
+    LeituraRetorno leitura = std::move(inicial);
     leitura.layout = layoutItem;
     leitura.codigoBanco = codigoBanco;
     for (const QString &text : records)
@@ -76,8 +77,12 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
     if (!formRef || !*formRef) throw platform::Error(QStringLiteral("Tela de retorno não informada."));
     ImportTarget &form = **formRef;
 
-    if (!form.NomeArquivoPadraoBanco(layout.bank, form.ArquivoImportado)) {
-        form.ExibeMensagem(layout.fileNameMessage, TtipoMensagem::alerta);
+    const double bank = layout.bancoDoRetorno ? form.codigo_banco : layout.bank;
+    if (!form.NomeArquivoPadraoBanco(bank, form.ArquivoImportado)) {
+        form.ExibeMensagem(layout.bancoDoRetorno ? fileNameMessage(QStringLiteral("o Banco ") +
+                                                                   platform::FloatToStr(bank) + u'.')
+                                                 : layout.fileNameMessage,
+                           TtipoMensagem::alerta);
         platform::Abort();
     }
 
@@ -92,10 +97,12 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
         if (item == 0) form.ExibeMensagem(layout.layoutMessage, TtipoMensagem::alerta);
         return;
     }
-    if (layout.prepare && !layout.prepare(form)) return;
+    LeituraRetorno preparada;
+    if (layout.prepare && !layout.prepare(form, preparada)) return;
 
-    LeituraRetorno leitura =
-        readRecords(layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); });
+    LeituraRetorno leitura = readRecords(
+        layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); },
+        std::move(preparada));
     form.GravaLinhas(leitura);
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace importers {
@@ -27,6 +28,17 @@ struct ImporterLayout {
     // Width of the layout's detail records (400, 444, 240): a detail of another width is not read
     // as the layout says, so it is never settled. 0: not checked.
     int recordWidth = 400;
+    // Where the layout items read records of different widths (Sicoob: CNAB 240 on item 0, CNAB 400
+    // on item 1): the width of each listed item; the others use recordWidth.
+    std::map<int, int> recordWidths;
+    int widthFor(int layoutItem) const {
+        const auto it = recordWidths.find(layoutItem);
+        return it == recordWidths.end() ? recordWidth : it->second;
+    }
+    // Importers that serve any bank (CNAB 240): the return's own bank (the screen's codigo_banco) is
+    // the bank of the file-name check and of its message ("o Banco 85."), and the bank the file's
+    // header must carry; `bank`, `fileNameMessage` and `headerBanks` are then not used.
+    bool bancoDoRetorno = false;
 
     // Header record: recognised by isHeader, its facts read by header.
     std::function<bool(const RecordReader &)> isHeader;
@@ -39,8 +51,9 @@ struct ImporterLayout {
     // reads any record, starting or completing lines. When set, it replaces isDetail and detail.
     std::function<void(const RecordReader &, LeituraRetorno &)> record;
     // A check of the file against the screen before its lines are read (the account the file
-    // belongs to): false ends the import with no line.
-    std::function<bool(ImportTarget &)> prepare;
+    // belongs to): false ends the import with no line. What it finds goes into the reading that
+    // follows (LeituraRetorno::conta, numeroConta), where the records see it.
+    std::function<bool(ImportTarget &, LeituraRetorno &)> prepare;
 };
 
 // "Nome do arquivo fora do padrão para <label>\rVerifique os prefixos e extensões de retorno,
@@ -51,11 +64,13 @@ QString layoutMessage(const QString &label);
 
 // Reads the records of a file into typed lines, with no database and no screen. `step` is called
 // once per record read.
+// `inicial` is the reading as the layout's check of the file left it.
 LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file, int layoutItem,
-                           double codigoBanco, const std::function<void()> &step = {});
+                           double codigoBanco, const std::function<void()> &step = {},
+                           LeituraRetorno inicial = {});
 // The same over records held in memory (tests, files already read).
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem = 1,
-                           double codigoBanco = 0);
+                           double codigoBanco = 0, LeituraRetorno inicial = {});
 
 // Runs the frame for the host's variable that holds the target.
 void runImporter(ImportTarget **form, const ImporterLayout &layout);

@@ -18,7 +18,10 @@
     X(ex_importa_retorno_cobranca_sulinvest, bradesco)                                                       \
     X(ex_importa_retorno_cobranca_vale_cred, bradesco)                                                       \
     X(ex_importa_retorno_RedFactoring, bradesco)                                                             \
-    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)
+    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)                                                   \
+    X(ex_importa_retorno_cobranca_cnab240, cnab240)                                                          \
+    X(ex_importa_retorno_cobranca_sicoob, cnab240)                                                           \
+    X(ex_importa_retorno_cobranca_sicredi, sicredi)
 
 namespace importers {
 struct ImporterLayout;

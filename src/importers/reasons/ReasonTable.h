@@ -18,7 +18,12 @@ public:
     };
     ReasonTable(std::initializer_list<Entry> entries);
 
-    // The description of the pair, or a null text when the table does not know it.
+    // The occurrence of the entries that describe a code whatever the line's occurrence (banks whose
+    // reason codes mean the same on every occurrence).
+    static constexpr int kQualquerOcorrencia = -1;
+
+    // The description of the pair (or of the code under any occurrence), or a null text when the
+    // table does not know it.
     QString find(double occurrence, const QString &code) const;
     int size() const { return int(descriptions_.size()); }
 
