@@ -62,5 +62,8 @@ bool somenteDigitos(const QString &texto);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia cnab240();
+Familia sicoob();
+Familia sicredi();
 
 } // namespace host::simulador
