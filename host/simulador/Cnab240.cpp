@@ -19,10 +19,6 @@ namespace {
 using remittance::Espacos;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee the bank charges for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 250;
 
@@ -82,16 +78,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             remessa.inscricaoLote = r.mid(17, 16);
             remessa.numeroRemessa = r.mid(183, 8);
         } else if (tipo == u'3' && r.at(13) == u'P') {
-            const QString valor = r.mid(85, 15);
-            if (!somenteDigitos(valor))
-                recusa(
-                    nome, int(i + 1),
-                    QStringLiteral("valor do título não numérico nas posições 86 a 100: \"%1\"").arg(valor));
             // A title sent with more than one instruction is registered (and paid) once.
-            if (vistos.contains(r.mid(195, 25) + r.mid(37, 20))) continue;
-            vistos.insert(r.mid(195, 25) + r.mid(37, 20));
+            const QString titulo = r.mid(195, 25) + r.mid(37, 20);
+            if (vistos.contains(titulo)) continue;
+            vistos.insert(titulo);
             remessa.titulos.append(Titulo{r.mid(17, 20), r.mid(37, 20), r.mid(57, 1), r.mid(62, 15),
-                                          r.mid(77, 8), valor.toLongLong(), r.mid(195, 25)});
+                                          r.mid(77, 8), valorDoTitulo(r, i + 1, nome, 86, 15),
+                                          r.mid(195, 25)});
         }
     }
     return remessa;
@@ -215,7 +208,6 @@ QString segmentoU(const Remessa &r, const Movimento &m, const QDate &data, int s
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
     const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -223,22 +215,20 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     QStringList &saida = resposta.registros;
     saida << headerArquivo(remessa, data) << headerLote(remessa, data, credito);
     int sequencia = 0;
-    qint64 valorEmCobranca = 0;
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
+    for (int i = 0; i < titulos; ++i)
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1);
+    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
         const Titulo &t = remessa.titulos.at(i);
-        nossos << nossoNumeroRegistrado(t, remessa, i + 1);
-        const Movimento entrada{QStringLiteral("02"), 0, 0, zeros(8)};
-        saida << segmentoT(remessa, t, nossos.last(), entrada, ++sequencia);
-        saida << segmentoU(remessa, entrada, data, ++sequencia);
-        if (i >= liquidar) valorEmCobranca += t.valor;
-    }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        const Movimento pago{QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyyyy(credito)};
-        saida << segmentoT(remessa, t, nossos.at(i), pago, ++sequencia);
-        saida << segmentoU(remessa, pago, data, ++sequencia);
-    }
+        const Movimento m =
+            liquidado ? Movimento{QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyyyy(credito)}
+                      : Movimento{QStringLiteral("02"), 0, 0, zeros(8)};
+        saida << segmentoT(remessa, t, nossos.at(i), m, ++sequencia);
+        saida << segmentoU(remessa, m, data, ++sequencia);
+    });
+    qint64 valorEmCobranca = 0; // what is left to pay
+    for (int i = resposta.liquidados; i < titulos; ++i)
+        valorEmCobranca += remessa.titulos.at(i).valor;
     // The batch counts its header, its segments and itself; the file every record.
     saida << RecordWriter(240)
                  .add(1, 3, remessa.banco)
@@ -246,7 +236,7 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(8, 1, QStringLiteral("5"))
                  .add(9, 9, Espacos(9))
                  .add(18, 6, numero(sequencia + 2, 6))
-                 .add(24, 6, numero(titulos - liquidar, 6)) // simple collection: titles still open
+                 .add(24, 6, numero(titulos - resposta.liquidados, 6)) // simple collection: titles still open
                  .add(30, 17, numero(valorEmCobranca, 17))
                  .add(47, 69, zeros(69)) // linked, guaranteed and discounted collection
                  .add(116, 8, zeros(8))  // credit notice
@@ -262,9 +252,6 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(30, 6, zeros(6))
                  .add(36, 205, Espacos(205))
                  .finish(240);
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
     return resposta;
 }
 

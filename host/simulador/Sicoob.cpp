@@ -20,10 +20,6 @@ namespace {
 using remittance::Espacos;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee Sicoob charges for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 190;
 
@@ -61,18 +57,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                     .arg(i + 1)
                     .arg(nome)
                     .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
-                                                 "numérico nas posições 127 a 139: \"%3\".")
-                                      .arg(i + 1)
-                                      .arg(nome, valor));
         // A title sent with more than one instruction is registered (and paid) once.
-        if (vistos.contains(r.mid(37, 25) + r.mid(62, 12))) continue;
-        vistos.insert(r.mid(37, 25) + r.mid(62, 12));
+        const QString titulo = r.mid(37, 25) + r.mid(62, 12);
+        if (vistos.contains(titulo)) continue;
+        vistos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), r.mid(37, 25), r.mid(62, 12),
-                                      r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor.toLongLong(),
-                                      r.mid(142, 5)});
+                                      r.mid(106, 2), r.mid(110, 10), r.mid(120, 6),
+                                      valorDoTitulo(r, i + 1, nome, 127, 13), r.mid(142, 5)});
     }
     return remessa;
 }
@@ -140,7 +131,6 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
     const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -160,17 +150,16 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     QStringList nossos;
     qint64 valorTitulos = 0;
     for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossos << nossoNumeroRegistrado(t, remessa, i + 1);
-        saida << detalhe(t, nossos.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, data,
-                         int(saida.size()) + 1);
-        valorTitulos += t.valor;
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1);
+        valorTitulos += remessa.titulos.at(i).valor;
     }
-    for (int i = 0; i < liquidar; ++i) {
+    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
         const Titulo &t = remessa.titulos.at(i);
-        saida << detalhe(t, nossos.at(i), {QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyy(credito)},
-                         data, int(saida.size()) + 1);
-    }
+        const Ocorrencia o =
+            liquidado ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyy(credito)}
+                      : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+        saida << detalhe(t, nossos.at(i), o, data, int(saida.size()) + 1);
+    });
     saida << RecordWriter()
                  .add(1, 7, QStringLiteral("9201756"))
                  .add(8, 10, Espacos(10))
@@ -179,9 +168,6 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(40, 355, Espacos(355))
                  .add(395, 6, numero(saida.size() + 1, 6))
                  .finish(400);
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
     return resposta;
 }
 

@@ -21,10 +21,6 @@ namespace {
 using remittance::Espacos;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee Sicredi charges for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 180;
 
@@ -63,17 +59,12 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                     .arg(r.size()));
         if (r.startsWith(u'9')) remessa.codigo = r.mid(5, 5);
         if (!r.startsWith(u'1')) continue; // messages (2), guarantor (6), discount (7)
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
-                                                 "numérico nas posições 127 a 139: \"%3\".")
-                                      .arg(i + 1)
-                                      .arg(nome, valor));
         // A title sent with more than one instruction is registered (and paid) once.
-        if (vistos.contains(r.mid(47, 9) + r.mid(110, 10))) continue;
-        vistos.insert(r.mid(47, 9) + r.mid(110, 10));
+        const QString titulo = r.mid(47, 9) + r.mid(110, 10);
+        if (vistos.contains(titulo)) continue;
+        vistos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 1), r.mid(47, 9), r.mid(110, 10), r.mid(120, 6),
-                                      valor.toLongLong(), r.mid(148, 1)});
+                                      valorDoTitulo(r, i + 1, nome, 127, 13), r.mid(148, 1)});
     }
     if (remessa.codigo.isEmpty())
         throw platform::Error(
@@ -140,7 +131,6 @@ QString yyyymmdd(const QDate &data) {
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
     const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -162,28 +152,22 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(395, 6, numero(1, 6))
                  .finish(400);
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossos << nossoNumeroRegistrado(t, remessa, data, i + 1);
-        saida << detalhe(t, nossos.last(), {QStringLiteral("02"), 0, 0, zeros(8)}, data,
-                         int(saida.size()) + 1);
-    }
-    for (int i = 0; i < liquidar; ++i) {
+    for (int i = 0; i < titulos; ++i)
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, data, i + 1);
+    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
         const Titulo &t = remessa.titulos.at(i);
         const qint64 creditado = t.valor > tarifaLiquidacao ? t.valor - tarifaLiquidacao : 0;
-        saida << detalhe(t, nossos.at(i),
-                         {QStringLiteral("06"), t.valor - creditado, creditado, yyyymmdd(credito)}, data,
-                         int(saida.size()) + 1);
-    }
+        const Ocorrencia o =
+            liquidado ? Ocorrencia{QStringLiteral("06"), t.valor - creditado, creditado, yyyymmdd(credito)}
+                      : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(8)};
+        saida << detalhe(t, nossos.at(i), o, data, int(saida.size()) + 1);
+    });
     saida << RecordWriter()
                  .add(1, 5, QStringLiteral("92748"))
                  .add(6, 5, remessa.codigo)
                  .add(11, 384, Espacos(384))
                  .add(395, 6, numero(saida.size() + 1, 6))
                  .finish(400);
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
     return resposta;
 }
 

@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace importers {
 
@@ -55,6 +57,22 @@ struct ImporterLayout {
     // follows (LeituraRetorno::conta, numeroConta), where the records see it.
     std::function<bool(ImportTarget &, LeituraRetorno &)> prepare;
 };
+
+// The layout of the member exported under `exportName` among a family's member table, each member's
+// layout made once by `layoutOf`; nullptr when the name is not a member's.
+template <typename Member, std::size_t N>
+const ImporterLayout *memberLayout(const Member (&members)[N], QLatin1StringView exportName,
+                                   ImporterLayout (*layoutOf)(const Member &)) {
+    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [&] {
+        std::vector<std::pair<const char *, ImporterLayout>> all;
+        for (const Member &m : members)
+            all.emplace_back(m.exportName, layoutOf(m));
+        return all;
+    }();
+    for (const auto &[name, layout] : layouts)
+        if (exportName == QLatin1StringView(name)) return &layout;
+    return nullptr;
+}
 
 // "Nome do arquivo fora do padrão para <label>\rVerifique os prefixos e extensões de retorno,
 // cadastrados no Banco." (label with its article and final full stop: "o Banco Bradesco.").

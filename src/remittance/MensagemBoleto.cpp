@@ -6,14 +6,20 @@
 #include "session/GlobalLibrary.h"
 
 #include <functional>
+#include <optional>
 
 namespace remittance {
 
 namespace {
 
-// The first column of the first row of a one-parameter statement; empty when there is none.
-QString valor(platform::Connection &c, const QString &sql, double chave) {
-    platform::Query q(c, sql);
+platform::Connection *conexao() {
+    session::TGlobal_Library *global = session::Global_Library;
+    return global && global->DBXConnection.isOpen() ? &global->DBXConnection : nullptr;
+}
+
+// The first column of the first row for `chave`; empty when there is none.
+QString valor(platform::Query &q, double chave) {
+    q.Close();
     q.Params(0).setAsFloat(chave);
     q.Open();
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
@@ -32,51 +38,54 @@ void passo(QString &texto, const std::function<void(QString &)> &substitui) {
 
 } // namespace
 
-double AbatimentoDaColuna(const QString &valorAbatimento) {
-    const QString t = valorAbatimento.trimmed();
-    bool digitos = !t.isEmpty();
-    for (QChar ch : t)
-        digitos = digitos && ch.isDigit();
-    return digitos ? t.toDouble() / 100.0 : platform::StrToFloatDef(t, 0);
-}
+struct MensagemBoleto::Consultas {
+    explicit Consultas(platform::Connection &c)
+        : nota(c, QStringLiteral(
+                      "SELECT n.NOTA_SAIDA FROM ORBIS_FIN.RELACIONAMENTO_TITULO_RECEBER r "
+                      "JOIN ORBIS_MAT.NOTA_SAIDA n ON n.SEQUENCIAL_NOTA_SAIDA = r.SEQUENCIAL_NOTA_SAIDA "
+                      "WHERE r.SEQUENCIAL_TITULO_RECEBER = :TITULO")),
+          pedido(c, QStringLiteral("SELECT p.NUMERO_PEDIDO FROM ORBIS_FIN.RELACIONAMENTO_TITULO_RECEBER r "
+                                   "JOIN ORBIS_VEN.PEDIDO p ON p.SEQUENCIAL_PEDIDO = r.SEQUENCIAL_PEDIDO "
+                                   "WHERE r.SEQUENCIAL_TITULO_RECEBER = :TITULO")),
+          titulo(c,
+                 QStringLiteral("SELECT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM ORBIS_FIN.TITULO_RECEBER "
+                                "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")) {}
+    platform::Query nota, pedido, titulo;
+};
 
-QString ComporMensagemBoleto(double bancoModelo, double chave, double abatimento) {
-    session::TGlobal_Library *global = session::Global_Library;
-    if (!global || !global->DBXConnection.isOpen()) return QString();
-    platform::Connection &c = global->DBXConnection;
+MensagemBoleto::MensagemBoleto(double bancoModelo) : bancoModelo_(bancoModelo) {}
+MensagemBoleto::~MensagemBoleto() = default;
 
-    QString texto;
-    try {
-        texto = valor(
-            c, QStringLiteral("SELECT OBSERVACAO_BOLETO FROM ORBIS_FIN.BANCO WHERE CODIGO_BANCO = :BANCO"),
-            bancoModelo);
-    } catch (const platform::Error &) {
-        return QString();
+QString MensagemBoleto::compor(double chave, double abatimento) {
+    platform::Connection *c = conexao();
+    if (!c) return QString();
+    if (!lido_) {
+        lido_ = true;
+        try {
+            platform::Query q(*c, QStringLiteral("SELECT OBSERVACAO_BOLETO FROM ORBIS_FIN.BANCO WHERE "
+                                                 "CODIGO_BANCO = :BANCO"));
+            modelo_ = valor(q, bancoModelo_);
+            consultas_ = std::make_unique<Consultas>(*c);
+        } catch (const platform::Error &) {
+            modelo_.clear();
+        }
     }
+    QString texto = modelo_;
+    if (!consultas_) return texto;
+    Consultas &q = *consultas_;
 
-    const auto troca = [&](const char *marca, const QString &sql) {
-        const QString m = QString::fromLatin1(marca);
-        if (!texto.contains(m)) return;
-        passo(texto, [&](QString &t) { t.replace(m, valor(c, sql, chave)); });
+    const auto troca = [&](const QString &marca, platform::Query &consulta) {
+        if (texto.contains(marca))
+            passo(texto, [&](QString &t) { t.replace(marca, valor(consulta, chave)); });
     };
-    troca("<numero nota>",
-          QStringLiteral("SELECT n.NOTA_SAIDA FROM ORBIS_FIN.RELACIONAMENTO_TITULO_RECEBER r "
-                         "JOIN ORBIS_MAT.NOTA_SAIDA n ON n.SEQUENCIAL_NOTA_SAIDA = r.SEQUENCIAL_NOTA_SAIDA "
-                         "WHERE r.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
-    troca("<numero pedido>",
-          QStringLiteral("SELECT p.NUMERO_PEDIDO FROM ORBIS_FIN.RELACIONAMENTO_TITULO_RECEBER r "
-                         "JOIN ORBIS_VEN.PEDIDO p ON p.SEQUENCIAL_PEDIDO = r.SEQUENCIAL_PEDIDO "
-                         "WHERE r.SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+    troca(QStringLiteral("<numero nota>"), q.nota);
+    troca(QStringLiteral("<numero pedido>"), q.pedido);
     if (texto.contains(QLatin1String("<codigo cliente>")) || texto.contains(QLatin1String("<codigo agente>")))
         passo(texto, [&](QString &t) {
-            platform::Query q(
-                c, QStringLiteral("SELECT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM "
-                                  "ORBIS_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO"));
-            q.Params(0).setAsFloat(chave);
-            q.Open();
-            const bool achou = !q.IsEmpty();
-            t.replace(QLatin1String("<codigo cliente>"), achou ? q.Fields(0).AsString() : QString());
-            t.replace(QLatin1String("<codigo agente>"), achou ? q.Fields(1).AsString() : QString());
+            const QString cliente = valor(q.titulo, chave);
+            const QString agente = q.titulo.IsEmpty() ? QString() : q.titulo.Fields(1).AsString();
+            t.replace(QLatin1String("<codigo cliente>"), cliente);
+            t.replace(QLatin1String("<codigo agente>"), agente);
         });
     texto.replace(QLatin1String("<valor abatimento>"),
                   abatimento > 0
@@ -85,6 +94,14 @@ QString ComporMensagemBoleto(double bancoModelo, double chave, double abatimento
                       : QString(),
                   Qt::CaseInsensitive);
     return texto;
+}
+
+double AbatimentoDaColuna(const QString &valorAbatimento) {
+    const QString t = valorAbatimento.trimmed();
+    bool digitos = !t.isEmpty();
+    for (QChar ch : t)
+        digitos = digitos && ch.isDigit();
+    return digitos ? t.toDouble() / 100.0 : platform::StrToFloatDef(t, 0);
 }
 
 } // namespace remittance

@@ -104,15 +104,15 @@ class SimuladorCooperativas : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
-    // Writes the remittance, asks the bank with 50 % paid on Friday 2026-08-14, returns the records.
-    QStringList answer(const QStringList &remessa, host::SimulacaoResultado *res = nullptr) {
+    // Writes the remittance, asks the bank for `pago` % paid on Friday 2026-08-14, returns the records.
+    QStringList answer(const QStringList &remessa, host::SimulacaoResultado *res = nullptr, double pago = 50) {
         const QString in = dir.filePath(QStringLiteral("remessa.rem")),
                       out = dir.filePath(QStringLiteral("r.ret"));
         QFile f(in);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(remessa.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
         f.close();
-        const host::SimulacaoResultado r = host::simularBanco(in, out, 50, QDate(2026, 8, 14));
+        const host::SimulacaoResultado r = host::simularBanco(in, out, pago, QDate(2026, 8, 14));
         if (res) *res = r;
         QFile ret(out);
         EXPECT_TRUE(ret.open(QIODevice::ReadOnly));
@@ -253,4 +253,47 @@ TEST_F(SimuladorCooperativas, refusesRemittancesItCannotReadAndWritesNothing) {
         EXPECT_THROW(host::simularBanco(in, out, 50, QDate(2026, 8, 14)), platform::Error);
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+// Real CNAB 240 and Sicoob remittances written by other public projects, answered and read back.
+TEST_F(SimuladorCooperativas, answersRealRemittancesOfOtherProjects) {
+    QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    const struct {
+        const char *path;
+        const char *importer;
+        int item;
+        int valuePosition, valueLength; // of the title's value in the remittance's detail
+    } cases[] = {
+        {"brcobranca/remessa/remessa-ailos-cnab240.rem", "ex_importa_retorno_cobranca_cnab240", 0, 86, 15},
+        {"brcobranca/remessa/remessa-banco_brasil-cnab240.rem", "ex_importa_retorno_cobranca_cnab240", 0, 86,
+         15},
+        {"brcobranca/remessa/remessa-caixa-cnab240.rem", "ex_importa_retorno_cobranca_cnab240", 0, 86, 15},
+        {"brcobranca/remessa/remessa-santander-cnab240.rem", "ex_importa_retorno_cobranca_cnab240", 0, 86,
+         15},
+        {"brcobranca/remessa/remessa-unicred-cnab240.rem", "ex_importa_retorno_cobranca_cnab240", 0, 86, 15},
+        {"brcobranca/remessa/remessa-bancoob-cnab240.rem", "ex_importa_retorno_cobranca_sicoob", 0, 86, 15},
+        {"brcobranca/remessa/remessa-sicoob-cnab400.rem", "ex_importa_retorno_cobranca_sicoob", 1, 127, 13},
+    };
+    int found = 0;
+    for (const auto &c : cases) {
+        QFile f(root + u'/' + QLatin1StringView(c.path));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        ++found;
+        SCOPED_TRACE(c.path);
+        QStringList remessa = QString::fromLatin1(f.readAll()).remove(u'\r').split(u'\n');
+        remessa.removeAll(QString());
+        const QString detalhe = c.item == 0 ? remessa[2] : remessa[1];
+        host::SimulacaoResultado res;
+        const QStringList r = answer(remessa, &res, 100);
+        EXPECT_EQ(res.titulos, 1);
+        EXPECT_EQ(res.liquidados, 1);
+        const importers::LeituraRetorno l = readBack(c.importer, r, c.item, remessa[0].left(3).toDouble());
+        ASSERT_EQ(l.linhas.size(), 2u);
+        EXPECT_EQ(l.linhas[1].CODIGO_OCORRENCIA, 6);
+        EXPECT_DOUBLE_EQ(l.linhas[1].VALOR_PAGO,
+                         at(detalhe, c.valuePosition, c.valueLength).toDouble() / 100);
+        EXPECT_TRUE(l.linhas[1].problemas.isEmpty());
+    }
+    if (found == 0) GTEST_SKIP() << "no peer fixtures under " << root.toStdString();
 }

@@ -94,12 +94,6 @@ Columns title() {
     };
 }
 
-Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
 QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows, int item = 0) {
     RemessaFixture f(item);
     f.load(rows);

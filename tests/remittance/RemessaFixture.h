@@ -98,6 +98,13 @@ struct RemessaFixture {
     }
 };
 
+// The row with the given columns changed.
+inline Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
+    for (const auto &[column, value] : changes)
+        row[QString::fromLatin1(column)] = value;
+    return row;
+}
+
 // Positions as the layouts give them: 1-based, inclusive.
 inline QString at(const QString &record, int position, int length) {
     return record.mid(position - 1, length);

@@ -3,6 +3,7 @@
 
 #include "RemessaFixture.h"
 
+#include "platform/Errors.h"
 #include "platform/Query.h"
 #include "remittance/Generators.h"
 #include "remittance/MensagemBoleto.h"
@@ -57,12 +58,6 @@ Columns title() {
         {"CEP_SACADOR", "01310100"},
         {"ESTADO_SACADOR", "SP"},
     };
-}
-
-Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
 }
 
 QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows) {
@@ -348,3 +343,21 @@ TEST_P(SicrediMensagem, withoutATemplateTheFieldsAreBlank) {
 }
 
 COBRANCA_DATABASE_TEST_SUITE(SicrediMensagem);
+
+TEST(SicrediRemessa, emptyRemittanceAndMissingColumn) {
+    RemessaFixture f;
+    f.loadWithColumns(title().keys(), {});
+    f.run(ex_gera_remessa_cobranca_sicrediv1);
+    const QStringList r = f.records();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[1], "9174800000" + QString(384, u' ') + "000002");
+
+    RemessaFixture g;
+    g.load({title()}, {"CEP_CLIENTE"});
+    try {
+        g.run(ex_gera_remessa_cobranca_sicredi);
+        FAIL() << "a missing column must raise";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().contains("CEP_CLIENTE")) << e.message().toStdString();
+    }
+}

@@ -40,6 +40,13 @@ struct Banco {
     bool loteContaSegmentos = false;
 };
 
+// Who the records name as the beneficiary: the company, or (when `porTipoCnpj` and the account's
+// TIPO_CNPJ_REMESSA is "S") the drawer/guarantor in its place.
+struct Beneficiario {
+    QString tipo, numero, nome;
+};
+Beneficiario beneficiario(GeneratorRun &r, bool porTipoCnpj);
+
 // Layout items 0 (CNAB 240) and 1 accepted, any other refused naming "o Banco informado".
 LayoutCheck itensCnab240();
 

@@ -23,19 +23,6 @@ bool itau(const Banco &b) {
     return b.codigo == 341;
 }
 
-// Who the headers name as the beneficiary: the company, or the drawer/guarantor when a Sicoob
-// account says so.
-struct Beneficiario {
-    QString tipo, numero, nome;
-};
-
-Beneficiario beneficiario(GeneratorRun &r, const Banco &b) {
-    if (b.beneficiarioPorTipoCnpj && r.text("TIPO_CNPJ_REMESSA") == u"S")
-        return {r.text("TIPO_INSCRICAO_SACADOR3"), r.text("INSCRICAO_EMPRESA_SACADOR"),
-                r.text("SACADOR_AVALISTA")};
-    return {r.text("TIPO_INSCRICAO_EMPRESA"), r.text("INSCRICAO_EMPRESA"), r.text("NOME_EMPRESA")};
-}
-
 // "1" person, "2" company: the second character of an inscription kind "01"/"02".
 QString tipoInscricao(const QString &tipo) {
     return Z(tipo.mid(1, 1), 1);
@@ -103,7 +90,7 @@ QString dataDaMultaOuZeros(GeneratorRun &r, bool comValor) {
 } // namespace
 
 void Remessa240::cabecalhos(GeneratorRun &r) {
-    const Beneficiario ben = beneficiario(r, b_);
+    const Beneficiario ben = beneficiario(r, b_.beneficiarioPorTipoCnpj);
     r.record(240)
         .add(1, 3, b_.codigoTexto)
         .add(4, 4, "0000")
@@ -284,6 +271,13 @@ void Remessa240::trailers(GeneratorRun &r) {
         .add(30, 6, "000000")
         .add(36, 205, Espacos(205));
     r.end(240);
+}
+
+Beneficiario beneficiario(GeneratorRun &r, bool porTipoCnpj) {
+    if (porTipoCnpj && r.text("TIPO_CNPJ_REMESSA") == u"S")
+        return {r.text("TIPO_INSCRICAO_SACADOR3"), r.text("INSCRICAO_EMPRESA_SACADOR"),
+                r.text("SACADOR_AVALISTA")};
+    return {r.text("TIPO_INSCRICAO_EMPRESA"), r.text("INSCRICAO_EMPRESA"), r.text("NOME_EMPRESA")};
 }
 
 LayoutCheck itensCnab240() {

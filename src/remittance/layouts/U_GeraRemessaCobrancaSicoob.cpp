@@ -39,15 +39,8 @@ cnab240::Banco sicoob240() {
 // ---- CNAB 400 -----------------------------------------------------------------------------------
 
 // The beneficiary the records name: the drawer/guarantor when the account sends it, else the company.
-struct Beneficiario {
-    QString tipo, numero, nome;
-};
-
-Beneficiario beneficiario(GeneratorRun &r) {
-    if (r.text("TIPO_CNPJ_REMESSA") == u"S")
-        return {r.text("TIPO_INSCRICAO_SACADOR3"), r.text("INSCRICAO_EMPRESA_SACADOR"),
-                r.text("SACADOR_AVALISTA")};
-    return {r.text("TIPO_INSCRICAO_EMPRESA"), r.text("INSCRICAO_EMPRESA"), r.text("NOME_EMPRESA")};
+cnab240::Beneficiario beneficiario(GeneratorRun &r) {
+    return cnab240::beneficiario(r, true);
 }
 
 QString agencia(GeneratorRun &r) {
@@ -82,7 +75,7 @@ void header400(GeneratorRun &r) {
 }
 
 void detail400(GeneratorRun &r) {
-    const Beneficiario ben = beneficiario(r);
+    const cnab240::Beneficiario ben = beneficiario(r);
     const bool sacador = r.field("IMPRIME_SACADOR_AVALISTA").AsInteger() == 1;
     r.record(400)
         .add(1, 1, "1")

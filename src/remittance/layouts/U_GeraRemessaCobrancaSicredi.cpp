@@ -204,9 +204,9 @@ QStringList linhasDaMensagem(const QString &mensagem, bool emLinhas) {
     return linhas.mid(0, 4);
 }
 
-void mensagem(GeneratorRun &r, const Versao &v) {
+void mensagem(GeneratorRun &r, const Versao &v, MensagemBoleto &mensagens) {
     const double abatimento = AbatimentoDaColuna(r.text(QString::fromLatin1(v.colunaAbatimento)));
-    const QString texto = ComporMensagemBoleto(v.bancoModelo, r.number("chave"), abatimento);
+    const QString texto = mensagens.compor(r.number("chave"), abatimento);
     const QStringList linhas = linhasDaMensagem(texto, v.mensagemSempre);
     RecordWriter &w = r.record(400);
     w.add(1, 1, "2").add(2, 11, Espacos(11)).add(13, 9, nossoNumero(r));
@@ -262,12 +262,13 @@ void trailer(GeneratorRun &r) {
 }
 
 void generate(TF_ArquivoRemessaDetalhe **Form, const Versao &v) {
+    MensagemBoleto mensagens(v.bancoModelo);
     GeneratorLayout layout;
     layout.layouts = standardLayoutCheck(QStringLiteral("Sicredi"));
     layout.header = header;
-    layout.detail = [&v](GeneratorRun &r) {
+    layout.detail = [&v, &mensagens](GeneratorRun &r) {
         detail(r, v);
-        if (v.mensagemSempre || r.number("IMPRIME_BOLETO") == 0) mensagem(r, v);
+        if (v.mensagemSempre || r.number("IMPRIME_BOLETO") == 0) mensagem(r, v, mensagens);
         if (comSacador(r)) sacador(r, v);
         if (r.number("VALOR_DESCONTO") > 0) desconto(r, v);
     };
