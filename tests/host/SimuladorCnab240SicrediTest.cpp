@@ -105,7 +105,8 @@ protected:
     QTemporaryDir dir;
 
     // Writes the remittance, asks the bank for `pago` % paid on Friday 2026-08-14, returns the records.
-    QStringList answer(const QStringList &remessa, host::SimulacaoResultado *res = nullptr, double pago = 50) {
+    QStringList answer(const QStringList &remessa, host::SimulacaoResultado *res = nullptr,
+                       double pago = 50) {
         const QString in = dir.filePath(QStringLiteral("remessa.rem")),
                       out = dir.filePath(QStringLiteral("r.ret"));
         QFile f(in);
