@@ -21,10 +21,6 @@ using remittance::Espacos;
 using remittance::FormataCampo;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee Bradesco charges for a settled title, in cents ("despesas de cobrança").
 constexpr qint64 tarifaLiquidacao = 160;
 
@@ -79,14 +75,8 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                     .arg(i + 1)
                     .arg(nome)
                     .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
-                                                 "numérico nas posições 127 a 139: \"%3\".")
-                                      .arg(i + 1)
-                                      .arg(nome, valor));
         remessa.titulos.append(Titulo{r.mid(20, 17), r.mid(37, 25), r.mid(70, 12), r.mid(110, 10),
-                                      r.mid(120, 6), valor.toLongLong()});
+                                      r.mid(120, 6), valorDoTitulo(r, i + 1, nome, 127, 13)});
     }
     return remessa;
 }

@@ -19,6 +19,9 @@ const std::vector<Familia> &familias() {
         correspondente(),
         votorantim(),
         catalogo400(),
+        cnab240(),
+        sicoob(),
+        sicredi(),
     };
     return todas;
 }
@@ -56,6 +59,36 @@ QString ddmmyy(const QDate &data) {
 
 QString ddmmyyyy(const QDate &data) {
     return data.toString(QStringLiteral("ddMMyyyy"));
+}
+
+QString zeros(int tamanho) {
+    return QString(tamanho, u'0');
+}
+
+qint64 valorDoTitulo(const QString &detalhe, qsizetype registro, const QString &nome, int posicao,
+                     int tamanho) {
+    const QString valor = detalhe.mid(posicao - 1, tamanho);
+    if (!somenteDigitos(valor))
+        throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
+                                             "numérico nas posições %3 a %4: \"%5\".")
+                                  .arg(registro)
+                                  .arg(nome)
+                                  .arg(posicao)
+                                  .arg(posicao + tamanho - 1)
+                                  .arg(valor));
+    return valor.toLongLong();
+}
+
+void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
+                     const std::function<void(int titulo, bool liquidado)> &escreve) {
+    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
+    for (int i = 0; i < titulos; ++i)
+        escreve(i, false);
+    for (int i = 0; i < liquidar; ++i)
+        escreve(i, true);
+    resposta.titulos = titulos;
+    resposta.confirmados = titulos;
+    resposta.liquidados = liquidar;
 }
 
 bool somenteDigitos(const QString &texto) {

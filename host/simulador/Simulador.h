@@ -85,6 +85,17 @@ Resposta respostaComTotais(const QString &header, const QString &banco, const QL
                            qint64 tarifa, const Pedido &pedido,
                            const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe);
 
+QString zeros(int tamanho);
+// The title value of detail record `registro` (1-based) of remittance `nome`, in cents; raises
+// platform::Error naming the record and positions when they do not hold digits.
+qint64 valorDoTitulo(const QString &detalhe, qsizetype registro, const QString &nome, int posicao,
+                     int tamanho);
+// The bank's answer for `titulos` titles in file order: an entry confirmation for each, then the
+// settlement of the first ones paid (`pedido`'s share). `escreve` writes the records of one title's
+// occurrence into the return. Fills the counts of the answer.
+void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
+                     const std::function<void(int titulo, bool liquidado)> &escreve);
+
 // ---- The families (one file each)
 Familia bradesco();
 Familia itau();
@@ -92,5 +103,8 @@ Familia safra();
 Familia correspondente();
 Familia votorantim();
 Familia catalogo400();
+Familia cnab240(); // any bank's CNAB 240, Sicoob's included
+Familia sicoob();
+Familia sicredi();
 
 } // namespace host::simulador

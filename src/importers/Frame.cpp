@@ -2,6 +2,7 @@
 
 #include "platform/Codec.h"
 #include "platform/Errors.h"
+#include "platform/Values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const Rec
 } // namespace
 
 LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int layoutItem, double codigoBanco,
-                           const std::function<void()> &step) {
-    LeituraRetorno leitura;
+                           const std::function<void()> &step, LeituraRetorno inicial) {
+    LeituraRetorno leitura = std::move(inicial);
     leitura.layout = layoutItem;
     leitura.codigoBanco = codigoBanco;
     QString text;
@@ -63,8 +64,8 @@ LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int l
 }
 
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem,
-                           double codigoBanco) {
-    LeituraRetorno leitura;
+                           double codigoBanco, LeituraRetorno inicial) {
+    LeituraRetorno leitura = std::move(inicial);
     leitura.layout = layoutItem;
     leitura.codigoBanco = codigoBanco;
     for (const QString &text : records)
@@ -76,9 +77,14 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
     if (!formRef || !*formRef) throw platform::Error(QStringLiteral("Tela de retorno não informada."));
     ImportTarget &form = **formRef;
 
-    const double bank = layout.bank > 0 ? layout.bank : form.codigo_banco;
+    // Layouts that serve any bank check the name against the return's own bank.
+    const bool doRetorno = layout.bancoDoRetorno || layout.bank <= 0;
+    const double bank = doRetorno ? form.codigo_banco : layout.bank;
     if (!form.NomeArquivoPadraoBanco(bank, form.ArquivoImportado)) {
-        form.ExibeMensagem(layout.fileNameMessage, TtipoMensagem::alerta);
+        form.ExibeMensagem(layout.bancoDoRetorno ? fileNameMessage(QStringLiteral("o Banco ") +
+                                                                   platform::FloatToStr(bank) + u'.')
+                                                 : layout.fileNameMessage,
+                           TtipoMensagem::alerta);
         platform::Abort();
     }
 
@@ -93,10 +99,12 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
         if (item == 0) form.ExibeMensagem(layout.layoutMessage, TtipoMensagem::alerta);
         return;
     }
-    if (layout.prepare && !layout.prepare(form)) return;
+    LeituraRetorno preparada;
+    if (layout.prepare && !layout.prepare(form, preparada)) return;
 
-    LeituraRetorno leitura =
-        readRecords(layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); });
+    LeituraRetorno leitura = readRecords(
+        layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); },
+        std::move(preparada));
     form.GravaLinhas(leitura);
 }
 

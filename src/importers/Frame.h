@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace importers {
 
@@ -27,6 +30,17 @@ struct ImporterLayout {
     // Width of the layout's detail records (400, 444, 240): a detail of another width is not read
     // as the layout says, so it is never settled. 0: not checked.
     int recordWidth = 400;
+    // Where the layout items read records of different widths (Sicoob: CNAB 240 on item 0, CNAB 400
+    // on item 1): the width of each listed item; the others use recordWidth.
+    std::map<int, int> recordWidths;
+    int widthFor(int layoutItem) const {
+        const auto it = recordWidths.find(layoutItem);
+        return it == recordWidths.end() ? recordWidth : it->second;
+    }
+    // Importers that serve any bank (CNAB 240): the return's own bank (the screen's codigo_banco) is
+    // the bank of the file-name check and of its message ("o Banco 85."), and the bank the file's
+    // header must carry; `bank`, `fileNameMessage` and `headerBanks` are then not used.
+    bool bancoDoRetorno = false;
 
     // Header record: recognised by isHeader, its facts read by header.
     std::function<bool(const RecordReader &)> isHeader;
@@ -39,9 +53,26 @@ struct ImporterLayout {
     // reads any record, starting or completing lines. When set, it replaces isDetail and detail.
     std::function<void(const RecordReader &, LeituraRetorno &)> record;
     // A check of the file against the screen before its lines are read (the account the file
-    // belongs to): false ends the import with no line.
-    std::function<bool(ImportTarget &)> prepare;
+    // belongs to): false ends the import with no line. What it finds goes into the reading that
+    // follows (LeituraRetorno::conta, numeroConta), where the records see it.
+    std::function<bool(ImportTarget &, LeituraRetorno &)> prepare;
 };
+
+// The layout of the member exported under `exportName` among a family's member table, each member's
+// layout made once by `layoutOf`; nullptr when the name is not a member's.
+template <typename Member, std::size_t N>
+const ImporterLayout *memberLayout(const Member (&members)[N], QLatin1StringView exportName,
+                                   ImporterLayout (*layoutOf)(const Member &)) {
+    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [&] {
+        std::vector<std::pair<const char *, ImporterLayout>> all;
+        for (const Member &m : members)
+            all.emplace_back(m.exportName, layoutOf(m));
+        return all;
+    }();
+    for (const auto &[name, layout] : layouts)
+        if (exportName == QLatin1StringView(name)) return &layout;
+    return nullptr;
+}
 
 // "Nome do arquivo fora do padrão para <label>\rVerifique os prefixos e extensões de retorno,
 // cadastrados no Banco." (label with its article and final full stop: "o Banco Bradesco.").
@@ -51,11 +82,13 @@ QString layoutMessage(const QString &label);
 
 // Reads the records of a file into typed lines, with no database and no screen. `step` is called
 // once per record read.
+// `inicial` is the reading as the layout's check of the file left it.
 LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file, int layoutItem,
-                           double codigoBanco, const std::function<void()> &step = {});
+                           double codigoBanco, const std::function<void()> &step = {},
+                           LeituraRetorno inicial = {});
 // The same over records held in memory (tests, files already read).
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem = 1,
-                           double codigoBanco = 0);
+                           double codigoBanco = 0, LeituraRetorno inicial = {});
 
 // Runs the frame for the host's variable that holds the target.
 void runImporter(ImportTarget **form, const ImporterLayout &layout);

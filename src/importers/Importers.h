@@ -51,7 +51,10 @@
     X(ex_importa_retorno_cobranca_indusval, catalogo400)                                                     \
     X(ex_importa_retorno_cobranca_paulista, catalogo400)                                                     \
     X(ex_importa_retorno_cobranca_rural, catalogo400)                                                        \
-    X(ex_importa_retorno_cobranca_unibanco, catalogo400)
+    X(ex_importa_retorno_cobranca_unibanco, catalogo400)                                                     \
+    X(ex_importa_retorno_cobranca_cnab240, cnab240)                                                          \
+    X(ex_importa_retorno_cobranca_sicoob, cnab240)                                                           \
+    X(ex_importa_retorno_cobranca_sicredi, sicredi)
 
 namespace importers {
 struct ImporterLayout;

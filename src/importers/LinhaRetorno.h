@@ -113,8 +113,21 @@ struct LeituraRetorno {
     int layout = 1;
     double codigoBanco = 0;
 
+    // The account the file belongs to, as the layout's check of the file before its lines found it
+    // (the account a Sicredi trailer names): its key and its number at the bank; 0 when none.
+    double conta = 0;
+    double numeroConta = 0;
+
     CabecalhoRetorno cabecalho;
     std::vector<LinhaRetorno> linhas;
+    // The batch being read, for layouts whose lines come in batches of segments (CNAB 240): where it
+    // began, to check its trailer's count, and whether the last line may still be completed by the
+    // segments that follow it (only until a record other than a segment comes between).
+    struct Lote {
+        int registroInicial = 0;       // the batch header's number among the records read
+        std::size_t primeiraLinha = 0; // its first line
+        bool linhaAberta = false;
+    } lote;
     int registros = 0; // records read, headers and trailers included
     int detalhes = 0;  // detail records met (a layout may make one line of several)
 };

@@ -68,7 +68,11 @@
     X(ex_gera_remessa_cobranca_intercap)                                                                     \
     X(ex_gera_remessa_cobranca_real)                                                                         \
     X(ex_gera_remessa_cobranca_rural)                                                                        \
-    X(ex_gera_remessa_cobranca_unibanco)
+    X(ex_gera_remessa_cobranca_unibanco)                                                                     \
+    X(ex_gera_remessa_cobranca_cnab240)                                                                      \
+    X(ex_gera_remessa_cobranca_sicoob)                                                                       \
+    X(ex_gera_remessa_cobranca_sicredi)                                                                      \
+    X(ex_gera_remessa_cobranca_sicrediv1)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

@@ -68,6 +68,9 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
           "votorantim / ex_importa_retorno_cobranca_votorantim"})
         EXPECT_TRUE(r.out.contains(QStringLiteral("ex_gera_remessa_cobranca_") + QLatin1StringView(conta)))
             << conta;
+    for (const char *gerador : {"ex_gera_remessa_cobranca_cnab240", "ex_gera_remessa_cobranca_sicoob",
+                                "ex_gera_remessa_cobranca_sicredi", "ex_gera_remessa_cobranca_sicrediv1"})
+        EXPECT_TRUE(r.out.contains(QLatin1StringView(gerador))) << gerador << " not in the cycle";
 
     auto c = host::openDatabase(target());
     // Every receipt has its bank movement of the same amount; the settled titles are paid off.

@@ -73,7 +73,13 @@ bool FakeTarget::NomeArquivoPadraoBanco(double CodigoBanco, const QString &) {
 
 bool FakeTarget::ExibeMensagem(const QString &mensagem, TtipoMensagem tipoMensagem) {
     messages.push_back({mensagem, tipoMensagem});
-    return true;
+    return tipoMensagem != TtipoMensagem::confirmacao || confirma;
+}
+
+QString FakeTarget::BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta) {
+    importerAccountCalls.emplace_back(codigo_banco, conta);
+    seqConta = accountsByNumber.value(conta, 0);
+    return seqConta != 0 ? QStringLiteral("ex_importa_retorno_cobranca_sicredi") : QString();
 }
 
 double FakeTarget::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo,

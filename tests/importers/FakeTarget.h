@@ -14,6 +14,11 @@
 #include <map>
 #include <vector>
 
+// A text shown as text when a comparison of two texts fails.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace importers::test {
 
 struct Message {
@@ -57,6 +62,8 @@ public:
     QHash<double, AccountAnswer> accountsByKey;         // initial account key → account
     std::map<std::pair<int, int>, double> liquida;      // (occurrence, bank) → settling flag
     std::function<void(const AccountCall &)> onAccount; // may raise, to fail one line
+    bool confirma = true;                               // the answer to a confirmation
+    QHash<QString, double> accountsByNumber;            // BuscaRetornoCobrancaConta: number → account
 
     // What the importer did.
     std::vector<double> nameChecks;
@@ -64,7 +71,8 @@ public:
     std::vector<TitleCall> titleCalls;
     std::vector<AccountCall> accountCalls;
     std::vector<CompletionCall> completions;
-    std::vector<std::pair<double, double>> settlingCalls; // (occurrence, bank)
+    std::vector<std::pair<double, double>> settlingCalls;         // (occurrence, bank)
+    std::vector<std::pair<double, QString>> importerAccountCalls; // (bank, account number)
 
     // The stored lines, one map of column → value each.
     std::vector<QVariantMap> lines();
@@ -81,7 +89,7 @@ public:
                           bool SetarDadosConta, bool SetarDadosAgencia);
     double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
     double LocalizaTituloFactoring(double, const QString &) override { return 0; }
-    QString BuscaRetornoCobrancaConta(double, const QString &, double &) override { return QString(); }
+    QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta) override;
     // Finds, completes and stores each line as the import service does, one line at a time.
     void GravaLinhas(LeituraRetorno &lidas) override;
 

@@ -13,6 +13,11 @@
 
 #include <vector>
 
+// A text shown as text when a comparison of two texts fails.
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace remittance_test {
 
 using Columns = QMap<QString, QVariant>; // column → value; a null QVariant is a null column
@@ -104,6 +109,13 @@ struct RemessaFixture {
         return lines;
     }
 };
+
+// The row with the given columns changed.
+inline Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
+    for (const auto &[column, value] : changes)
+        row[QString::fromLatin1(column)] = value;
+    return row;
+}
 
 // Positions as the layouts give them: 1-based, inclusive.
 inline QString at(const QString &record, int position, int length) {

@@ -165,15 +165,7 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *bradesco(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    return memberLayout(kMembers, exportName, layoutOf);
 }
 
 } // namespace importers::layouts

@@ -26,7 +26,9 @@ QString ReasonTable::key(int occurrence, const QString &code) {
 QString ReasonTable::find(double occurrence, const QString &code) const {
     if (!std::isfinite(occurrence) || occurrence != std::floor(occurrence) || std::fabs(occurrence) > 1e9)
         return QString();
-    return descriptions_.value(key(int(occurrence), code));
+    const auto found = descriptions_.constFind(key(int(occurrence), code));
+    if (found != descriptions_.constEnd()) return *found;
+    return descriptions_.value(key(kQualquerOcorrencia, code));
 }
 
 void ReasonText::add(const QString &description) {

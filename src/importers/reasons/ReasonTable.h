@@ -23,7 +23,12 @@ public:
     // A table that extends another: its descriptions and these.
     ReasonTable(const ReasonTable &base, std::initializer_list<Entry> more);
 
-    // The description of the pair, or a null text when the table does not know it.
+    // The occurrence of the entries that describe a code whatever the line's occurrence (banks whose
+    // reason codes mean the same on every occurrence).
+    static constexpr int kQualquerOcorrencia = -1;
+
+    // The description of the pair (or of the code under any occurrence), or a null text when the
+    // table does not know it.
     QString find(double occurrence, const QString &code) const;
     int size() const { return int(descriptions_.size()); }
 
