@@ -20,7 +20,15 @@
     X(ex_gera_remessa_cobranca_athena)                                                                       \
     X(ex_gera_remessa_cobranca_qi_quata)                                                                     \
     X(ex_gera_remessa_cobranca_uy3)                                                                          \
-    X(ex_gera_remessa_cobranca_bocombbm)
+    X(ex_gera_remessa_cobranca_bocombbm)                                                                     \
+    X(ex_gera_remessa_cobranca_brasil_cbr641_7pos)                                                           \
+    X(ex_gera_remessa_cobranca_brasil)                                                                       \
+    X(ex_gera_remessa_cobranca_fidcs_exodus)                                                                 \
+    X(ex_gera_remessa_cobranca_caixa)                                                                        \
+    X(ex_gera_remessa_cobranca_caixav2)                                                                      \
+    X(ex_gera_remessa_cobranca_santander)                                                                    \
+    X(ex_gera_remessa_cobranca_santanderV2_0)                                                                \
+    X(ex_gera_remessa_cobranca_banespa)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

@@ -93,6 +93,18 @@ struct RemessaFixture {
     }
 };
 
+// The records of a real remittance of another public CNAB project (under COBRANCA_PEER_FIXTURES when
+// set, else the shared fixtures beside the project), without line ends; empty when it is not there.
+inline QStringList peerRecords(const QString &relativePath) {
+    QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    QFile file(root + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList records = QString::fromLatin1(file.readAll()).remove(u'\r').split(u'\n');
+    if (!records.isEmpty() && records.last().isEmpty()) records.removeLast();
+    return records;
+}
+
 // Positions as the layouts give them: 1-based, inclusive.
 inline QString at(const QString &record, int position, int length) {
     return record.mid(position - 1, length);
