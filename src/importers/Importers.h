@@ -18,7 +18,13 @@
     X(ex_importa_retorno_cobranca_sulinvest, bradesco)                                                       \
     X(ex_importa_retorno_cobranca_vale_cred, bradesco)                                                       \
     X(ex_importa_retorno_RedFactoring, bradesco)                                                             \
-    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)
+    X(ex_importa_retorno_cobranca_sifra_opiniao, bradesco)                                                   \
+    X(ex_importa_retorno_cobranca_brasil, brasil)                                                            \
+    X(ex_importa_retorno_cobranca_fidcs_exodus, brasil)                                                      \
+    X(ex_importa_retorno_cobranca_caixa, caixa)                                                              \
+    X(ex_importa_retorno_cobranca_caixav2, caixa)                                                            \
+    X(ex_importa_retorno_cobranca_santander, santander)                                                      \
+    X(ex_importa_retorno_cobranca_banespa, santander)
 
 namespace importers {
 struct ImporterLayout;

@@ -555,7 +555,7 @@ TEST(BradescoRealFiles, cnabPhpReturnReadsAsItsProjectAsserts) {
 
 TEST(ImporterCatalogue, everyNameResolvesInTheCatalogueAndAmongTheModuleExports) {
     const QStringList names = importerNames();
-    EXPECT_EQ(names.size(), 9);
+    EXPECT_EQ(names.size(), 15);
     EXPECT_TRUE(names.contains("ex_importa_retorno_RedFactoring"));
     EXPECT_EQ(findImporter(QStringLiteral("ex_importa_retorno_cobranca_nenhum")), nullptr);
     QLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));

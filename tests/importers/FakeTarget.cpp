@@ -167,8 +167,9 @@ QString Files::writeBytes(const QString &name, const QByteArray &bytes) {
 }
 
 QString peerFixture(const QString &relativePath) {
-    const QString path =
-        QDir::cleanPath(QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers/") + relativePath);
+    QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    const QString path = QDir::cleanPath(root + u'/' + relativePath);
     return QFileInfo::exists(path) ? path : QString();
 }
 

@@ -107,7 +107,8 @@ private:
     QTemporaryDir dir_;
 };
 
-// The folder of real bank files of other public CNAB projects; empty when it is not there.
+// A real bank file of other public CNAB projects (under COBRANCA_PEER_FIXTURES when set, else the
+// shared fixtures beside the project); empty when it is not there.
 QString peerFixture(const QString &relativePath);
 
 } // namespace importers::test
