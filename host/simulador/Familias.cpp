@@ -12,6 +12,9 @@ namespace host::simulador {
 const std::vector<Familia> &familias() {
     static const std::vector<Familia> todas = {
         bradesco(),
+        bancoDoBrasil(),
+        caixa(),
+        santander(),
     };
     return todas;
 }

@@ -62,5 +62,8 @@ bool somenteDigitos(const QString &texto);
 
 // ---- The families (one file each)
 Familia bradesco();
+Familia bancoDoBrasil();
+Familia caixa();
+Familia santander();
 
 } // namespace host::simulador

@@ -5,8 +5,9 @@ namespace erp {
 // clang-format off
 
 // Every remittance generator the module exports, in catalogue order: the bank its demo account is held
-// at, the name its layout messages give the bank or agent, and the layout item the account remits with
-// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer).
+// at, the name its layout messages give the bank or agent, the layout item the account remits with
+// (1 CNAB 400 wherever it is accepted; 0 for the all-banks CNAB 240 writer), and the account's own
+// return importer where its bank's does not read its returns.
 static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_bradesco", 237, "Bradesco", 1},
     {"ex_gera_remessa_cobranca_bradesco_factoring", 237, "Bradesco", 1},
@@ -28,11 +29,11 @@ static const std::vector<DemoGenerator> kGenerators = {
     {"ex_gera_remessa_cobranca_abc_brasil", 246, "ABC Brasil", 1},
     {"ex_gera_remessa_cobranca_abc_brasilv2", 246, "ABC Brasil", 1},
     {"ex_gera_remessa_cobranca_banconordeste", 4, "do Nordeste", 1},
-    {"ex_gera_remessa_cobranca_banespa", 33, "Santander Banespa", 1},
+    {"ex_gera_remessa_cobranca_banespa", 33, "Santander Banespa", 1, "ex_importa_retorno_cobranca_banespa"},
     {"ex_gera_remessa_cobranca_banestes", 21, "Banestes", 1},
     {"ex_gera_remessa_cobranca_bic", 320, "BIC", 1},
     {"ex_gera_remessa_cobranca_caixa", 104, "Caixa", 1},
-    {"ex_gera_remessa_cobranca_caixav2", 104, "Caixa", 1},
+    {"ex_gera_remessa_cobranca_caixav2", 104, "Caixa", 1, "ex_importa_retorno_cobranca_caixav2"},
     {"ex_gera_remessa_cobranca_citibank", 745, "CitiBank", 1},
     {"ex_gera_remessa_cobranca_hsbc", 399, "HSBC", 1},
     {"ex_gera_remessa_cobranca_correspondente_autbank", 623, "Banco informado", 1},

@@ -11,6 +11,8 @@ struct DemoGenerator {
     int bankCode;            // FEBRABAN code of the bank the account is held at (237)
     const char *displayName; // the bank or agent as its messages name it ("Bradesco")
     int layoutRemessa;       // layout item the account uses for remittances (rgLayout index)
+    // RETORNO_COBRANCA_ELETRONICA of the account, when its returns are not read by its bank's importer.
+    const char *importer = nullptr;
 };
 
 struct DemoImporter {

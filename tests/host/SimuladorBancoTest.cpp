@@ -261,8 +261,8 @@ TEST_F(SimuladorBanco, refusesWhatIsNotABradescoRemittanceAndWritesNothing) {
         {"only blank lines", QByteArray("\r\n\r\n")},
         {"Itau remittance",
          (headerRemessa(QStringLiteral("341BANCO ITAU SA")) + QStringLiteral("\r\n")).toLatin1()},
-        {"Santander remittance (033 without MX)",
-         (headerRemessa(QStringLiteral("033SANTANDER"), QStringLiteral("00")) + QStringLiteral("\r\n"))
+        {"a bank no family answers",
+         (headerRemessa(QStringLiteral("999BANCO NENHUM"), QStringLiteral("00")) + QStringLiteral("\r\n"))
              .toLatin1()},
         {"a return file", (QStringLiteral("02RETORNO") + bradesco.mid(9)).toLatin1()},
         {"a detail cut short", bradesco.left(400 + 2 + 200).toLatin1()},
