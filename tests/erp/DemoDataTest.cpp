@@ -91,22 +91,23 @@ TEST_P(DemoData, everyGeneratorAndBankIsReadyForItsFilesAndTheirOccurrences) {
         EXPECT_EQ(banco.Fields(2).AsString(), QString::fromLatin1(b.returnExtension));
         banco.Close();
         // What the module asks of the mapping: the bank's code for a registration, and the ERP
-        // instruction and settling flag of the occurrences it reports.
+        // instruction and settling flag of the occurrences it reports (Caixa confirms an entry with
+        // "01" and reports a payment with "21").
+        const bool caixa = b.code == 104;
+        const QString entrada = caixa ? QStringLiteral("1") : QStringLiteral("2");
+        const QString liquidacao = caixa ? QStringLiteral("21") : QStringLiteral("6");
         EXPECT_EQ(
             routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("1"), QStringLiteral("REM")).toInt(), 1);
-        EXPECT_EQ(
-            routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("2"), QStringLiteral("RET")).toInt(),
-            20);
-        EXPECT_EQ(
-            routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("6"), QStringLiteral("RET")).toInt(),
-            21);
+        EXPECT_EQ(routines.TROCA_INSTRUCAO_COBRANCA(b.code, entrada, QStringLiteral("RET")).toInt(), 20);
+        EXPECT_EQ(routines.TROCA_INSTRUCAO_COBRANCA(b.code, liquidacao, QStringLiteral("RET")).toInt(), 21);
         EXPECT_EQ(count(c, QStringLiteral(
                                "SELECT COUNT(*) FROM ORBIS_FIN.INSTRUCAO_BANCO ib "
                                "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA ic "
                                "ON ic.CODIGO_INSTRUCAO_COBRANCA = ib.CODIGO_INSTRUCAO_COBRANCA "
                                "WHERE ic.GERA_REMESSA = 0 AND ib.LIQUIDA_TITULO = 1 AND ib.CODIGO_BANCO = %1 "
-                               "AND ib.CODIGO_INSTRUCAO IN (2, 6)")
-                               .arg(b.code)),
+                               "AND ib.CODIGO_INSTRUCAO IN (%2, %3)")
+                               .arg(b.code)
+                               .arg(entrada, liquidacao)),
                   1);
     }
 
@@ -124,9 +125,10 @@ TEST_P(DemoData, everyGeneratorAndBankIsReadyForItsFilesAndTheirOccurrences) {
         EXPECT_EQ(conta.Fields(1).AsInteger(), g.bankCode);
         EXPECT_EQ(conta.Fields(2).AsInteger(), g.layoutRemessa);
         EXPECT_EQ(conta.Fields(5).AsString(), QStringLiteral("SM"));
-        QString importer;
+        // The account's own importer, or its bank's.
+        QString importer = QString::fromLatin1(g.importer);
         for (const erp::DemoBank &b : erp::demoBanks())
-            if (b.code == g.bankCode) importer = QString::fromLatin1(b.importer);
+            if (!g.importer && b.code == g.bankCode) importer = QString::fromLatin1(b.importer);
         EXPECT_EQ(conta.Fields(4).AsString(), importer);
         // Returns are read with the layout of the bank's importer (the remittance's when it has none).
         int layoutRetorno = g.layoutRemessa;
