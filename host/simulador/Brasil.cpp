@@ -65,28 +65,14 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'7') && !r.startsWith(u'1')) continue; // fine records (5), trailer (9)
-        if (r.size() != 400)
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do Banco "
-                               "do Brasil tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem um valor do título não numérico "
-                               "nas posições 127 a 139: \"%3\".")
-                    .arg(i + 1)
-                    .arg(nome, valor));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Banco do Brasil"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString controle = r.mid(38, 25);
         const QString titulo = controle + r.mid(63, 17) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
         titulosLidos.append(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 14), r.mid(31, 7), controle, r.mid(63, 17),
-                                      r.mid(91, 3), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6),
-                                      valor.toLongLong()});
+                                      r.mid(91, 3), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor});
     }
     return remessa;
 }
@@ -191,36 +177,26 @@ QString trailer(qint64 emCobranca, qint64 valorEmCobranca, int sequencia) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
-
-    Resposta resposta;
-    QStringList &saida = resposta.registros;
-    saida.append(header(remessa, data));
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossos.append(nossoNumeroRegistrado(t, remessa, i + 1));
-        saida.append(
-            detalhe(t, nossos.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, data, int(saida.size()) + 1));
-    }
-    qint64 valorEmCobranca = 0;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        if (i >= liquidar) {
-            valorEmCobranca += t.valor;
-            continue;
-        }
-        saida.append(detalhe(t, nossos.at(i), {QStringLiteral("06"), tarifaLiquidacao, t.valor, credito},
-                             data, int(saida.size()) + 1));
-    }
-    saida.append(trailer(titulos - liquidar, valorEmCobranca, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
-    return resposta;
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1));
+    return respondeTitulos(
+        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
+        [&](int i, bool liquidacao, int sequencia) {
+            const Titulo &t = remessa.titulos.at(i);
+            const Ocorrencia o = liquidacao
+                                     ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}
+                                     : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+            return detalhe(t, nossos.at(i), o, data, sequencia);
+        },
+        [&](int liquidados, int sequencia) {
+            qint64 valorEmCobranca = 0;
+            for (qsizetype i = liquidados; i < remessa.titulos.size(); ++i)
+                valorEmCobranca += remessa.titulos.at(i).valor;
+            return trailer(remessa.titulos.size() - liquidados, valorEmCobranca, sequencia);
+        });
 }
 
 bool reconhece(const QStringList &registros) {

@@ -6,7 +6,6 @@
 
 #include "simulador/Simulador.h"
 
-#include "platform/Errors.h"
 #include "remittance/Formatting.h"
 #include "remittance/RecordWriter.h"
 
@@ -62,27 +61,14 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
-        if (r.size() != 400)
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe da Caixa "
-                               "tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem um valor do título não numérico "
-                               "nas posições 127 a 139: \"%3\".")
-                    .arg(i + 1)
-                    .arg(nome, valor));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Caixa"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString titulo = r.mid(31, 25) + r.mid(56, 17) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
         titulosLidos.append(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 10), r.mid(27, 2), r.mid(31, 25), r.mid(56, 2),
-                                      r.mid(58, 15), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6),
-                                      valor.toLongLong(), r.mid(147, 2)});
+                                      r.mid(58, 15), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor,
+                                      r.mid(147, 2)});
     }
     return remessa;
 }
@@ -165,36 +151,28 @@ QString detalhe(const Remessa &remessa, const Titulo &t, const QString &nossoNum
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
-
-    Resposta resposta;
-    QStringList &saida = resposta.registros;
-    saida.append(header(remessa, data));
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossos.append(nossoNumeroRegistrado(t, remessa, i + 1));
-        saida.append(detalhe(remessa, t, nossos.last(), {QStringLiteral("01"), 0, 0, zeros(6)}, data,
-                             int(saida.size()) + 1));
-    }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        saida.append(detalhe(remessa, t, nossos.at(i),
-                             {QStringLiteral("21"), tarifaLiquidacao, t.valor, credito}, data,
-                             int(saida.size()) + 1));
-    }
-    saida.append(RecordWriter()
-                     .add(1, 7, QStringLiteral("9201104"))
-                     .add(8, 387, Espacos(387))
-                     .add(395, 6, numero(saida.size() + 1, 6))
-                     .finish(400));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
-    return resposta;
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1));
+    return respondeTitulos(
+        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
+        [&](int i, bool liquidacao, int sequencia) {
+            const Titulo &t = remessa.titulos.at(i);
+            const Ocorrencia o = liquidacao
+                                     ? Ocorrencia{QStringLiteral("21"), tarifaLiquidacao, t.valor, credito}
+                                     : Ocorrencia{QStringLiteral("01"), 0, 0, zeros(6)};
+            return detalhe(remessa, t, nossos.at(i), o, data, sequencia);
+        },
+        [](int, int sequencia) {
+            // Caixa's trailer carries no counts.
+            return RecordWriter()
+                .add(1, 7, QStringLiteral("9201104"))
+                .add(8, 387, Espacos(387))
+                .add(395, 6, numero(sequencia, 6))
+                .finish(400);
+        });
 }
 
 bool reconhece(const QStringList &registros) {

@@ -7,7 +7,6 @@
 #include "simulador/Simulador.h"
 
 #include "erp/NossoNumero.h"
-#include "platform/Errors.h"
 #include "remittance/Formatting.h"
 #include "remittance/RecordWriter.h"
 
@@ -55,27 +54,14 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
-        if (r.size() != 400)
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do "
-                               "Santander tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        const QString valor = r.mid(126, 13);
-        if (!somenteDigitos(valor))
-            throw platform::Error(
-                QStringLiteral("O registro %1 da remessa %2 tem um valor do título não numérico "
-                               "nas posições 127 a 139: \"%3\".")
-                    .arg(i + 1)
-                    .arg(nome, valor));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Santander"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString controle = r.mid(37, 25);
         const QString titulo = controle + r.mid(62, 8) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
         titulosLidos.append(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), controle, r.mid(62, 8), r.mid(107, 1),
-                                      r.mid(110, 10), r.mid(120, 6), valor.toLongLong(), r.mid(147, 2)});
+                                      r.mid(110, 10), r.mid(120, 6), valor, r.mid(147, 2)});
     }
     return remessa;
 }
@@ -162,36 +148,26 @@ QString trailer(qint64 emCobranca, qint64 valorEmCobranca, int sequencia) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
-
-    Resposta resposta;
-    QStringList &saida = resposta.registros;
-    saida.append(header(remessa, data));
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossos.append(nossoNumeroRegistrado(t, i + 1));
-        saida.append(
-            detalhe(t, nossos.last(), {QStringLiteral("02"), 0, 0, zeros(6)}, data, int(saida.size()) + 1));
-    }
-    qint64 valorEmCobranca = 0;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        if (i >= liquidar) {
-            valorEmCobranca += t.valor;
-            continue;
-        }
-        saida.append(detalhe(t, nossos.at(i), {QStringLiteral("06"), tarifaLiquidacao, t.valor, credito},
-                             data, int(saida.size()) + 1));
-    }
-    saida.append(trailer(titulos - liquidar, valorEmCobranca, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
-    return resposta;
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), i + 1));
+    return respondeTitulos(
+        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
+        [&](int i, bool liquidacao, int sequencia) {
+            const Titulo &t = remessa.titulos.at(i);
+            const Ocorrencia o = liquidacao
+                                     ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}
+                                     : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+            return detalhe(t, nossos.at(i), o, data, sequencia);
+        },
+        [&](int liquidados, int sequencia) {
+            qint64 valorEmCobranca = 0;
+            for (qsizetype i = liquidados; i < remessa.titulos.size(); ++i)
+                valorEmCobranca += remessa.titulos.at(i).valor;
+            return trailer(remessa.titulos.size() - liquidados, valorEmCobranca, sequencia);
+        });
 }
 
 bool reconhece(const QStringList &registros) {

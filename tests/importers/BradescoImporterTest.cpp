@@ -46,10 +46,6 @@ QString trailer() {
     return record({{1, "9201237"}, {395, "000009"}});
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 class ImportTest : public ::testing::Test {
 protected:
     FakeTarget target;

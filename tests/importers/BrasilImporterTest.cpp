@@ -72,10 +72,6 @@ const ImporterLayout &layout(const char *name) {
     return *l;
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 } // namespace
 
 TEST(BrasilLayout, aType7DetailReadsIntoALineAndOtherRecordsAreSkipped) {

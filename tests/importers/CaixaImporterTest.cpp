@@ -55,10 +55,6 @@ const ImporterLayout &layout(const char *name) {
     return *l;
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 } // namespace
 
 TEST(CaixaLayout, aDetailReadsAtCaixasPositions) {

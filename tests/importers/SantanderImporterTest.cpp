@@ -41,10 +41,6 @@ QString detail(const Fields &changes = {}) {
     return record(fields);
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 } // namespace
 
 TEST(SantanderLayout, bothMembersReadTheDetailAndDifferWhereTheirTableSays) {

@@ -64,18 +64,6 @@ Columns title() {
     };
 }
 
-using Changes = std::initializer_list<std::pair<const char *, QVariant>>;
-
-Columns with(Columns row, Changes changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
-QString six(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TEST(CaixaRemessa, aMessageRecordFollowsEachBoletoTheBankPrintsAndEveryRecordIsNumbered) {

@@ -105,6 +105,19 @@ inline QStringList peerRecords(const QString &relativePath) {
     return records;
 }
 
+// A row with some of its columns changed.
+using Changes = std::initializer_list<std::pair<const char *, QVariant>>;
+inline Columns with(Columns row, Changes changes) {
+    for (const auto &[column, value] : changes)
+        row[QString::fromLatin1(column)] = value;
+    return row;
+}
+
+// A record number as CNAB 400 writes it: six digits.
+inline QString six(int n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
 // Positions as the layouts give them: 1-based, inclusive.
 inline QString at(const QString &record, int position, int length) {
     return record.mid(position - 1, length);

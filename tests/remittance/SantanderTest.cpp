@@ -61,14 +61,6 @@ Columns title() {
     };
 }
 
-using Changes = std::initializer_list<std::pair<const char *, QVariant>>;
-
-Columns with(Columns row, Changes changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
 const cobranca::GeradorRemessa kMembers[] = {ex_gera_remessa_cobranca_santander,
                                              ex_gera_remessa_cobranca_santanderV2_0,
                                              ex_gera_remessa_cobranca_banespa};

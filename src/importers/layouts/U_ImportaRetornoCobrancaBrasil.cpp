@@ -3,13 +3,13 @@
 // Exodus fund's return, which is checked against the same bank and shares the header's credit date
 // but carries type 1 details at positions of its own and no reasons.
 
+#include "importers/FamilyLayouts.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
 #include "importers/reasons/BrasilReasons.h"
 
 #include <cmath>
 #include <set>
-#include <vector>
 
 namespace importers::layouts {
 
@@ -127,15 +127,8 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *brasil(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    static const FamilyLayouts layouts(kMembers, layoutOf);
+    return layouts.find(exportName);
 }
 
 } // namespace importers::layouts

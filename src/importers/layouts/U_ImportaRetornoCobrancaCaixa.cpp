@@ -4,11 +4,10 @@
 // and by the beneficiary code of each detail. The title comes back with the document number the
 // remittance sent and Caixa's seventeen-digit nosso número (the two-digit modality and the number).
 
+#include "importers/FamilyLayouts.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
 #include "importers/reasons/CaixaReasons.h"
-
-#include <vector>
 
 namespace importers::layouts {
 
@@ -111,15 +110,8 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *caixa(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    static const FamilyLayouts layouts(kMembers, layoutOf);
+    return layouts.find(exportName);
 }
 
 } // namespace importers::layouts

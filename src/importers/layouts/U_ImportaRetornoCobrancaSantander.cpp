@@ -3,12 +3,11 @@
 // reasons. Santander's importer also finds the account by its number and lets the bank's
 // instruction decide what settles; Banespa's settles on the payment occurrences of its layout.
 
+#include "importers/FamilyLayouts.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
 
 #include "platform/Values.h"
-
-#include <vector>
 
 namespace importers::layouts {
 
@@ -103,15 +102,8 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *santander(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    static const FamilyLayouts layouts(kMembers, layoutOf);
+    return layouts.find(exportName);
 }
 
 } // namespace importers::layouts
