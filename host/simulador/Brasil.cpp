@@ -10,6 +10,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
+#include <QSet>
 
 namespace host::simulador {
 
@@ -61,7 +62,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.convenio = convenio;
     remessa.numeroRemessa = header.mid(100, 7).toLongLong();
-    QStringList titulosLidos; // control number, nosso número and document number of each title
+    QSet<QString> titulosLidos; // control number, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'7') && !r.startsWith(u'1')) continue; // fine records (5), trailer (9)
@@ -70,7 +71,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
         const QString controle = r.mid(38, 25);
         const QString titulo = controle + r.mid(63, 17) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.append(titulo);
+        titulosLidos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 14), r.mid(31, 7), controle, r.mid(63, 17),
                                       r.mid(91, 3), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor});
     }

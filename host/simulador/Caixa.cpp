@@ -10,6 +10,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
+#include <QSet>
 
 namespace host::simulador {
 
@@ -57,7 +58,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.codigo = header.mid(30, remessa.codigoDeSete ? 7 : 6);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.numeroRemessa = header.mid(389, 5).toLongLong();
-    QStringList titulosLidos; // company's reference, nosso número and document number of each title
+    QSet<QString> titulosLidos; // company's reference, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
@@ -65,7 +66,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString titulo = r.mid(31, 25) + r.mid(56, 17) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.append(titulo);
+        titulosLidos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 10), r.mid(27, 2), r.mid(31, 25), r.mid(56, 2),
                                       r.mid(58, 15), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor,
                                       r.mid(147, 2)});

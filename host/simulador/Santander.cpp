@@ -11,6 +11,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
+#include <QSet>
 
 namespace host::simulador {
 
@@ -50,7 +51,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     Remessa remessa;
     remessa.empresa = header.mid(26, 20);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
-    QStringList titulosLidos; // control number, nosso número and document number of each title
+    QSet<QString> titulosLidos; // control number, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
@@ -59,7 +60,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
         const QString controle = r.mid(37, 25);
         const QString titulo = controle + r.mid(62, 8) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.append(titulo);
+        titulosLidos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), controle, r.mid(62, 8), r.mid(107, 1),
                                       r.mid(110, 10), r.mid(120, 6), valor, r.mid(147, 2)});
     }

@@ -7,7 +7,6 @@
 #include "platform/Errors.h"
 #include "remittance/Generators.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace remittance_test;
