@@ -66,7 +66,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'7') && !r.startsWith(u'1')) continue; // fine records (5), trailer (9)
-        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Banco do Brasil"));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("do Banco do Brasil"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString controle = r.mid(38, 25);
         const QString titulo = controle + r.mid(63, 17) + r.mid(110, 10);

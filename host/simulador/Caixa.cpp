@@ -62,7 +62,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
-        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Caixa"));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("da Caixa"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString titulo = r.mid(31, 25) + r.mid(56, 17) + r.mid(110, 10);
         if (titulosLidos.contains(titulo)) continue;

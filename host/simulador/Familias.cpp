@@ -59,7 +59,7 @@ qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &
                       const QString &banco) {
     if (registro.size() != 400)
         throw platform::Error(
-            QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do %4 tem 400.")
+            QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe %4 tem 400.")
                 .arg(indice + 1)
                 .arg(nomeArquivo)
                 .arg(registro.size())

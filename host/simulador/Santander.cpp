@@ -55,7 +55,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
-        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("Santander"));
+        const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("do Santander"));
         // Every instruction on a title comes in a detail of its own; the title is answered once.
         const QString controle = r.mid(37, 25);
         const QString titulo = controle + r.mid(62, 8) + r.mid(110, 10);

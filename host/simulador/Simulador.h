@@ -62,7 +62,8 @@ bool somenteDigitos(const QString &texto);
 
 // The value of a remittance detail in cents, at 127-139 where every CNAB 400 layout writes it, after
 // checking the record is 400 characters long. Raises platform::Error naming the record (`indice`,
-// 0-based, in the file `nomeArquivo`) and what is wrong with it.
+// 0-based, in the file `nomeArquivo`) and what is wrong with it; `banco` names the bank with its
+// article ("da Caixa").
 qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &nomeArquivo,
                       const QString &banco);
 
