@@ -22,6 +22,9 @@ const std::vector<Familia> &familias() {
         cnab240(),
         sicoob(),
         sicredi(),
+        bancoDoBrasil(),
+        caixa(),
+        santander(),
     };
     return todas;
 }
@@ -89,6 +92,43 @@ void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
     resposta.titulos = titulos;
     resposta.confirmados = titulos;
     resposta.liquidados = liquidar;
+}
+
+qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &nomeArquivo,
+                      const QString &banco) {
+    if (registro.size() != 400)
+        throw platform::Error(
+            QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe %4 tem 400.")
+                .arg(indice + 1)
+                .arg(nomeArquivo)
+                .arg(registro.size())
+                .arg(banco));
+    const QString valor = registro.mid(126, 13);
+    if (!somenteDigitos(valor))
+        throw platform::Error(
+            QStringLiteral("O registro %1 da remessa %2 tem um valor do título não numérico nas "
+                           "posições 127 a 139: \"%3\".")
+                .arg(indice + 1)
+                .arg(nomeArquivo, valor));
+    return valor.toLongLong();
+}
+
+Resposta respondeTitulos(int titulos, const Pedido &pedido, const std::function<QString()> &header,
+                         const std::function<QString(int titulo, bool liquidacao, int sequencia)> &detalhe,
+                         const std::function<QString(int liquidados, int sequencia)> &trailer) {
+    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
+    Resposta resposta;
+    QStringList &saida = resposta.registros;
+    saida.append(header());
+    for (int i = 0; i < titulos; ++i)
+        saida.append(detalhe(i, false, int(saida.size()) + 1));
+    for (int i = 0; i < liquidar; ++i)
+        saida.append(detalhe(i, true, int(saida.size()) + 1));
+    saida.append(trailer(liquidar, int(saida.size()) + 1));
+    resposta.titulos = titulos;
+    resposta.confirmados = titulos;
+    resposta.liquidados = liquidar;
+    return resposta;
 }
 
 bool somenteDigitos(const QString &texto) {

@@ -96,6 +96,20 @@ qint64 valorDoTitulo(const QString &detalhe, qsizetype registro, const QString &
 void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
                      const std::function<void(int titulo, bool liquidado)> &escreve);
 
+// The value of a remittance detail in cents, at 127-139 where every CNAB 400 layout writes it, after
+// checking the record is 400 characters long. Raises platform::Error naming the record (`indice`,
+// 0-based, in the file `nomeArquivo`) and what is wrong with it; `banco` names the bank with its
+// article ("da Caixa").
+qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &nomeArquivo,
+                      const QString &banco);
+
+// The return a bank sends for `titulos` titles: the header, an entry confirmation for each title,
+// then the settlement of the first titles paid, and the trailer (told how many were settled). Each
+// record is given its number in the file.
+Resposta respondeTitulos(int titulos, const Pedido &pedido, const std::function<QString()> &header,
+                         const std::function<QString(int titulo, bool liquidacao, int sequencia)> &detalhe,
+                         const std::function<QString(int liquidados, int sequencia)> &trailer);
+
 // ---- The families (one file each)
 Familia bradesco();
 Familia itau();
@@ -106,5 +120,8 @@ Familia catalogo400();
 Familia cnab240(); // any bank's CNAB 240, Sicoob's included
 Familia sicoob();
 Familia sicredi();
+Familia bancoDoBrasil();
+Familia caixa();
+Familia santander();
 
 } // namespace host::simulador

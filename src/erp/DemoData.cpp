@@ -244,7 +244,13 @@ std::vector<std::pair<int, const char *>> paidOccurrences(int code) {
         return {{6, "LIQUIDACAO NORMAL"}, {7, "LIQUIDACAO POR CONTA"}, {8, "LIQUIDACAO POR SALDO"}};
     if (code == 341 || code == 208) return {{6, "LIQUIDACAO NORMAL"}, {8, "LIQUIDACAO EM CARTORIO"}};
     if (code == 85 || code == 756) return {{6, "LIQUIDACAO"}, {17, "LIQUIDACAO APOS BAIXA"}};
+    if (code == 104) return {{21, "LIQUIDACAO"}, {22, "LIQUIDACAO EM CARTORIO"}};
     return {{6, "LIQUIDACAO NORMAL"}};
+}
+
+// The occurrence by which the bank confirms a title's entry: Caixa's "01", "02" elsewhere.
+int entryConfirmedOccurrence(int code) {
+    return code == 104 ? 1 : 2;
 }
 
 // Digits of the company's code (agreement) at the bank, as each layout reads it: Banco do Brasil's
@@ -593,7 +599,7 @@ private:
                 {Abatimento, 4, "CONCESSAO DE ABATIMENTO", 0},
                 {AlteracaoVencimento, 6, "ALTERACAO DE VENCIMENTO", 0},
                 {Protestar, 9, "PEDIDO DE PROTESTO", 0},
-                {EntradaConfirmada, 2, "ENTRADA CONFIRMADA", 0},
+                {EntradaConfirmada, entryConfirmedOccurrence(b.code), "ENTRADA CONFIRMADA", 0},
                 {Rejeicao, 3, "ENTRADA REJEITADA", 0},
                 {Baixa, 9, "BAIXADO AUTOMATICAMENTE", 0},
                 {Baixa, 10, "BAIXADO CONFORME INSTRUCOES", 0},

@@ -54,7 +54,13 @@
     X(ex_importa_retorno_cobranca_unibanco, catalogo400)                                                     \
     X(ex_importa_retorno_cobranca_cnab240, cnab240)                                                          \
     X(ex_importa_retorno_cobranca_sicoob, cnab240)                                                           \
-    X(ex_importa_retorno_cobranca_sicredi, sicredi)
+    X(ex_importa_retorno_cobranca_sicredi, sicredi)                                                          \
+    X(ex_importa_retorno_cobranca_brasil, brasil)                                                            \
+    X(ex_importa_retorno_cobranca_fidcs_exodus, brasil)                                                      \
+    X(ex_importa_retorno_cobranca_caixa, caixa)                                                              \
+    X(ex_importa_retorno_cobranca_caixav2, caixa)                                                            \
+    X(ex_importa_retorno_cobranca_santander, santander)                                                      \
+    X(ex_importa_retorno_cobranca_banespa, santander)
 
 namespace importers {
 struct ImporterLayout;

@@ -72,7 +72,15 @@
     X(ex_gera_remessa_cobranca_cnab240)                                                                      \
     X(ex_gera_remessa_cobranca_sicoob)                                                                       \
     X(ex_gera_remessa_cobranca_sicredi)                                                                      \
-    X(ex_gera_remessa_cobranca_sicrediv1)
+    X(ex_gera_remessa_cobranca_sicrediv1)                                                                    \
+    X(ex_gera_remessa_cobranca_brasil_cbr641_7pos)                                                           \
+    X(ex_gera_remessa_cobranca_brasil)                                                                       \
+    X(ex_gera_remessa_cobranca_fidcs_exodus)                                                                 \
+    X(ex_gera_remessa_cobranca_caixa)                                                                        \
+    X(ex_gera_remessa_cobranca_caixav2)                                                                      \
+    X(ex_gera_remessa_cobranca_santander)                                                                    \
+    X(ex_gera_remessa_cobranca_santanderV2_0)                                                                \
+    X(ex_gera_remessa_cobranca_banespa)
 
 namespace remittance::layouts {
 #define COBRANCA_DECLARE_GENERATOR(name) void name(cobranca::TF_ArquivoRemessaDetalhe **Form);

@@ -104,4 +104,8 @@ double AbatimentoDaColuna(const QString &valorAbatimento) {
     return digitos ? t.toDouble() / 100.0 : platform::StrToFloatDef(t, 0);
 }
 
+QString ComporMensagemBoleto(double bancoModelo, double chaveTitulo, double valorAbatimento) {
+    return MensagemBoleto(bancoModelo).compor(chaveTitulo, valorAbatimento);
+}
+
 } // namespace remittance

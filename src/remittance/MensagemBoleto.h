@@ -36,4 +36,8 @@ private:
 // number it delivers for accounts whose boletos an outside component prints.
 double AbatimentoDaColuna(const QString &valorAbatimento);
 
+// The message of one title, reading the template anew (for a single title; a remittance keeps one
+// MensagemBoleto for all its titles).
+QString ComporMensagemBoleto(double bancoModelo, double chaveTitulo, double valorAbatimento);
+
 } // namespace remittance

@@ -91,22 +91,23 @@ TEST_P(DemoData, everyGeneratorAndBankIsReadyForItsFilesAndTheirOccurrences) {
         EXPECT_EQ(banco.Fields(2).AsString(), QString::fromLatin1(b.returnExtension));
         banco.Close();
         // What the module asks of the mapping: the bank's code for a registration, and the ERP
-        // instruction and settling flag of the occurrences it reports.
+        // instruction and settling flag of the occurrences it reports (Caixa confirms an entry with
+        // "01" and reports a payment with "21").
+        const bool caixa = b.code == 104;
+        const QString entrada = caixa ? QStringLiteral("1") : QStringLiteral("2");
+        const QString liquidacao = caixa ? QStringLiteral("21") : QStringLiteral("6");
         EXPECT_EQ(
             routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("1"), QStringLiteral("REM")).toInt(), 1);
-        EXPECT_EQ(
-            routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("2"), QStringLiteral("RET")).toInt(),
-            20);
-        EXPECT_EQ(
-            routines.TROCA_INSTRUCAO_COBRANCA(b.code, QStringLiteral("6"), QStringLiteral("RET")).toInt(),
-            21);
+        EXPECT_EQ(routines.TROCA_INSTRUCAO_COBRANCA(b.code, entrada, QStringLiteral("RET")).toInt(), 20);
+        EXPECT_EQ(routines.TROCA_INSTRUCAO_COBRANCA(b.code, liquidacao, QStringLiteral("RET")).toInt(), 21);
         EXPECT_EQ(count(c, QStringLiteral(
                                "SELECT COUNT(*) FROM ORBIS_FIN.INSTRUCAO_BANCO ib "
                                "JOIN ORBIS_FIN.INSTRUCAO_COBRANCA ic "
                                "ON ic.CODIGO_INSTRUCAO_COBRANCA = ib.CODIGO_INSTRUCAO_COBRANCA "
                                "WHERE ic.GERA_REMESSA = 0 AND ib.LIQUIDA_TITULO = 1 AND ib.CODIGO_BANCO = %1 "
-                               "AND ib.CODIGO_INSTRUCAO IN (2, 6)")
-                               .arg(b.code)),
+                               "AND ib.CODIGO_INSTRUCAO IN (%2, %3)")
+                               .arg(b.code)
+                               .arg(entrada, liquidacao)),
                   1);
     }
 

@@ -260,9 +260,7 @@ TEST_F(SimuladorBanco, refusesWhatIsNotABradescoRemittanceAndWritesNothing) {
         {"empty file", QByteArray()},
         {"only blank lines", QByteArray("\r\n\r\n")},
         {"a remittance of a layout no simulated bank answers",
-         (headerRemessa(QStringLiteral("999BANCO NENHUM")) + QStringLiteral("\r\n")).toLatin1()},
-        {"Santander remittance (033 without MX)",
-         (headerRemessa(QStringLiteral("033SANTANDER"), QStringLiteral("00")) + QStringLiteral("\r\n"))
+         (headerRemessa(QStringLiteral("999BANCO NENHUM"), QStringLiteral("00")) + QStringLiteral("\r\n"))
              .toLatin1()},
         {"a return file", (QStringLiteral("02RETORNO") + bradesco.mid(9)).toLatin1()},
         {"a detail cut short", bradesco.left(400 + 2 + 200).toLatin1()},

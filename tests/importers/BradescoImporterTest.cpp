@@ -46,10 +46,6 @@ QString trailer() {
     return record({{1, "9201237"}, {395, "000009"}});
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 class ImportTest : public ::testing::Test {
 protected:
     FakeTarget target;
@@ -555,7 +551,7 @@ TEST(BradescoRealFiles, cnabPhpReturnReadsAsItsProjectAsserts) {
 
 TEST(ImporterCatalogue, everyNameResolvesInTheCatalogueAndAmongTheModuleExports) {
     const QStringList names = importerNames();
-    EXPECT_EQ(names.size(), 45);
+    EXPECT_EQ(names.size(), 51);
     EXPECT_TRUE(names.contains("ex_importa_retorno_RedFactoring"));
     EXPECT_EQ(findImporter(QStringLiteral("ex_importa_retorno_cobranca_nenhum")), nullptr);
     QLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));

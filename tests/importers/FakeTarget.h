@@ -97,6 +97,11 @@ private:
     QVariantMap currentLine();
 };
 
+// The date of a stored date column.
+inline QDate dateOf(const QVariant &value) {
+    return value.toDateTime().date();
+}
+
 // Runs the importer on the target, the way the screen calls an export.
 void runImport(ImportadorRetorno importer, FakeTarget &target);
 

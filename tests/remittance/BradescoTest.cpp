@@ -7,7 +7,6 @@
 #include "platform/Errors.h"
 #include "remittance/Generators.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace remittance_test;
@@ -70,10 +69,6 @@ Columns title() {
         {"SEQUENCIAL_LINHA", "000002"},
         {"TOTAL_LINHAS", "000003"},
     };
-}
-
-QString six(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
 // The guarantor's address as the host's query delivers it, 75 characters in all.
@@ -645,7 +640,6 @@ TEST(BradescoRemessa, unwritablePathRaisesTheIOError) {
 
 // Real Bradesco remittance files of other projects carry the layout's fixed texts where ours does.
 TEST(BradescoRemessa, fixedTextsSitWhereRealBradescoFilesHaveThem) {
-    const QString peers = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers/");
     const char *files[] = {"brcobranca/remessa/remessa-bradesco-cnab400.rem",
                            "OCA-l10n-brazil/teste_remessa_bradesco400.REM"};
     RemessaFixture f;
@@ -659,16 +653,15 @@ TEST(BradescoRemessa, fixedTextsSitWhereRealBradescoFilesHaveThem) {
                  {1, 94, 15}, {1, 140, 8}, {1, 193, 13}, {1, 315, 12}, {2, 1, 394}};
     int compared = 0;
     for (const char *name : files) {
-        QFile file(peers + QString::fromLatin1(name));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        const QStringList theirs = QString::fromLatin1(file.readAll()).remove(u'\r').split(u'\n');
+        const QStringList theirs = peerRecords(QString::fromLatin1(name));
+        if (theirs.isEmpty()) continue;
         ASSERT_GE(theirs.size(), 3) << name;
         for (const auto &x : fixed) {
-            const QString &real = x.record == 2 ? theirs[theirs.size() - 2] : theirs[x.record];
+            const QString &real = x.record == 2 ? theirs.last() : theirs[x.record];
             EXPECT_EQ(at(ours[x.record], x.position, x.length), at(real, x.position, x.length))
                 << name << " record " << x.record << " position " << x.position;
         }
         ++compared;
     }
-    if (compared == 0) GTEST_SKIP() << "no real Bradesco remittance files at " << peers.toStdString();
+    if (compared == 0) GTEST_SKIP() << "no real Bradesco remittance files";
 }

@@ -110,11 +110,29 @@ struct RemessaFixture {
     }
 };
 
-// The row with the given columns changed.
-inline Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
+// The records of a real remittance of another public CNAB project (under COBRANCA_PEER_FIXTURES when
+// set, else the shared fixtures beside the project), without line ends; empty when it is not there.
+inline QStringList peerRecords(const QString &relativePath) {
+    QString root = qEnvironmentVariable("COBRANCA_PEER_FIXTURES");
+    if (root.isEmpty()) root = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers");
+    QFile file(root + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList records = QString::fromLatin1(file.readAll()).remove(u'\r').split(u'\n');
+    if (!records.isEmpty() && records.last().isEmpty()) records.removeLast();
+    return records;
+}
+
+// A row with some of its columns changed.
+using Changes = std::initializer_list<std::pair<const char *, QVariant>>;
+inline Columns with(Columns row, Changes changes) {
     for (const auto &[column, value] : changes)
         row[QString::fromLatin1(column)] = value;
     return row;
+}
+
+// A record number as CNAB 400 writes it: six digits.
+inline QString six(int n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
 // Positions as the layouts give them: 1-based, inclusive.
