@@ -54,10 +54,6 @@ Fields detail(const Fields &changes = {}) {
     return f;
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 } // namespace
 
 TEST(CatalogoImporters, eachChecksItsBankAndShowsItsMessages) {

@@ -72,10 +72,6 @@ LeituraRetorno read(const char *importer, const QStringList &records, int item =
     return readRecords(*layout, records, item, bank);
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 } // namespace
 
 TEST(Cnab240Layout, segmentTAndItsUMakeOneLine) {

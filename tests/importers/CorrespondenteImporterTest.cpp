@@ -52,10 +52,6 @@ QString trailer() {
     return record({{1, "9201246"}, {395, "000009"}});
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 LinhaRetorno readOne(const char *importer, const QString &line, double returnBank = 0) {
     const ImporterLayout *layout = findLayout(QString::fromLatin1(importer));
     EXPECT_NE(layout, nullptr) << importer;

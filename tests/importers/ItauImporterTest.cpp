@@ -49,10 +49,6 @@ QString itau(const Fields &changes = {}) {
     return record(fields);
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 // A lookup that compares bank numbers as the ERP does: by their digits, leading zeros aside.
 struct TitlesByDigits : Localizador {
     QHash<QString, double> titles; // stored bank number → title

@@ -46,10 +46,6 @@ const ImporterLayout &layout() {
     return *l;
 }
 
-QDate dateOf(const QVariant &value) {
-    return value.toDateTime().date();
-}
-
 const QString kQuestion =
     QStringLiteral("Conta Corrente Selecionada na Tela diferente de Conta Corrente do Arquivo que "
                    "esta: 12345! Deseja Continuar?");

@@ -87,16 +87,6 @@ Columns title() {
     };
 }
 
-Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
-QString six(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
-}
-
 // The remittance with Banco Rural's company and bank queries filled, as the host opens them.
 struct Fixture : RemessaFixture {
     explicit Fixture(int item = 1) : RemessaFixture(item) {

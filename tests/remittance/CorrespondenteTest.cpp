@@ -79,16 +79,6 @@ Columns title() {
     };
 }
 
-Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
-QString six(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
-}
-
 QString blanks(int n) {
     return QString(n, u' ');
 }

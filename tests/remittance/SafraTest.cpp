@@ -52,19 +52,9 @@ Columns title() {
     };
 }
 
-Columns with(Columns row, std::initializer_list<std::pair<const char *, QVariant>> changes) {
-    for (const auto &[column, value] : changes)
-        row[QString::fromLatin1(column)] = value;
-    return row;
-}
-
 QString blanks(int n) {
     return QString(n, u' ');
 }
-QString six(int n) {
-    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
-}
-
 QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows) {
     RemessaFixture f;
     f.load(rows);
