@@ -18,9 +18,9 @@ namespace host {
 
 namespace {
 
-using platform::DataSet;
-using platform::FieldDef;
-using platform::FieldType;
+using cobranca::FieldDef;
+using cobranca::FieldType;
+using cobranca::Row;
 using platform::Query;
 namespace pkg = erp::pkg_remessa;
 
@@ -375,19 +375,19 @@ public:
         if (naming_) defs_.push_back({QString::fromLatin1(name), type, 0});
         row_.push_back(std::move(value));
     }
-    DataSet::Row take() {
+    Row take() {
         naming_ = false;
-        DataSet::Row row;
+        Row row;
         row.reserve(defs_.size());
         row.swap(row_);
         return row;
     }
-    const QVector<FieldDef> &defs() const { return defs_; }
+    const QList<FieldDef> &defs() const { return defs_; }
 
 private:
     bool naming_ = true;
-    QVector<FieldDef> defs_;
-    DataSet::Row row_;
+    QList<FieldDef> defs_;
+    Row row_;
 };
 
 // The our-number printed on the boleto when the company prints it, by the remittance bank's rule
@@ -467,16 +467,16 @@ QString nossoNumeroItau(const Cabecalho &h, const NossoNumeroDados &d) {
 // ================================================================ the drawer/guarantor address
 
 void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
-    const QVector<FieldDef> defs = {{QStringLiteral("endereco"), FieldType::String, 45},
-                                    {QStringLiteral("cep"), FieldType::String, 8},
-                                    {QStringLiteral("cidade"), FieldType::String, 20},
-                                    {QStringLiteral("uf"), FieldType::String, 2}};
+    const QList<FieldDef> defs = {{QStringLiteral("endereco"), FieldType::String, 45},
+                                  {QStringLiteral("cep"), FieldType::String, 8},
+                                  {QStringLiteral("cidade"), FieldType::String, 20},
+                                  {QStringLiteral("uf"), FieldType::String, 2}};
     const QVariant param = ds.ParamByName(QStringLiteral("CNPJ"));
     // Compared as numbers: leading zeros (a CPF handed over as a number) do not count.
     QString wanted = param.typeId() == QMetaType::QString ? digits(param.toString()) : keyText(param);
     while (wanted.startsWith(u'0'))
         wanted.remove(0, 1);
-    std::vector<DataSet::Row> rows;
+    std::vector<Row> rows;
     if (!wanted.isEmpty()) {
         const QString document = QStringLiteral(
             "LTRIM(REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '-', ''), '/', ''), ' ', ''), '0') = :cnpj");
@@ -589,7 +589,7 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
     const QString contaDez = zeros(std::llround(h.contaCorrente), 10);
 
     Colunas col;
-    std::vector<DataSet::Row> rows;
+    std::vector<Row> rows;
     rows.reserve(selecionadas.size());
     // Row -1 names the columns of an empty remittance.
     auto build = [&](int linha, int r) {
@@ -836,10 +836,10 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
 
     form.Q_Parametros.Close();
     form.Q_Parametros.LoadData({{QStringLiteral("RAZAO_SOCIAL"), FieldType::String, 0}},
-                               {DataSet::Row{QVariant(h.razaoSocialRemessa)}});
+                               {Row{QVariant(h.razaoSocialRemessa)}});
     form.Q_Banco.Close();
     form.Q_Banco.LoadData({{QStringLiteral("CODIGO_BANCO"), FieldType::Float, 0}},
-                          {DataSet::Row{QVariant(double(h.banco))}});
+                          {Row{QVariant(double(h.banco))}});
 
     form.Q_BradescoRegistro7.Close();
     form.Q_BradescoRegistro7.OnOpen = [&c](cobranca::HostDataSet &ds) { abrirRegistro7(c, ds); };

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "remittance/ContextoRemessa.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -159,8 +160,9 @@ TEST_P(RemessaContexto, bradescoRemittanceSendsEachPendingInstructionInTheLayout
     }
     ASSERT_EQ(esperadas.size(), enviadas.size());
 
-    cobranca::TF_ArquivoRemessaDetalhe form;
-    host::carregarRemessa(connection(), remessa, form);
+    cobranca::TF_ArquivoRemessaDetalhe tela;
+    host::carregarRemessa(connection(), remessa, tela);
+    remittance::ContextoRemessa form(tela); // as the generators read it
     auto &ds = form.qryRemessaCNAB400;
     ASSERT_EQ(ds.RecordCount(), int(esperadas.size()));
     EXPECT_EQ(ds.ParamByName(QStringLiteral("CODIGO_BANCO")).toInt(), 237);
@@ -255,8 +257,9 @@ TEST_P(RemessaContexto, guarantorAddressIsFoundByTheDigitsOfItsDocument) {
          true},
         {"SELECT '00.000.000/0001-91' FROM ORBIS.CONFIG_ORBIS", false},
     };
-    cobranca::TF_ArquivoRemessaDetalhe form;
-    host::carregarRemessa(connection(), remessa, form);
+    cobranca::TF_ArquivoRemessaDetalhe tela;
+    host::carregarRemessa(connection(), remessa, tela);
+    remittance::ContextoRemessa form(tela);
     auto &r7 = form.Q_BradescoRegistro7;
     for (const auto &[sql, encontrado] : cases) {
         Query q(connection(), QString::fromLatin1(sql));
