@@ -54,6 +54,16 @@ void fecha(returns::TF_ArquivoRetorno *tela) {
 
 bool installed = false;
 
+// Qt ends the whole process when a windowed application finds no display: the host's included.
+void exigeTelaGrafica() {
+#if defined(Q_OS_LINUX)
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    for (const char *variavel : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variavel)) return;
+    throw platform::Error(QString::fromUtf8(kMsgSemTela));
+#endif
+}
+
 } // namespace
 
 void installDesktop() {
@@ -76,6 +86,7 @@ bool relogiosDivergem(const QDateTime &servidor, const QDateTime &local) {
 }
 
 void abreArquivoRetorno(bool modal) {
+    exigeTelaGrafica();
     session::ensureApplication(makeApplication);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw platform::Error(
