@@ -29,4 +29,8 @@ struct DatabaseInfo {
 
 DatabaseInfo readInfo(const QString &db);
 
+// A --db argument as it may be shown to a person: a PostgreSQL password left out (the keyword
+// "password", or the one in a postgresql:// address).
+QString semSenha(const QString &db);
+
 } // namespace host
