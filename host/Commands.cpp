@@ -383,7 +383,7 @@ int run(const QStringList &arguments) {
         const QString asked = arguments.mid(1).join(u' ');
         bool found = false;
         for (const Comando &c : comandos())
-            if (c.nome == asked || c.nome.startsWith(asked + u' ') || asked.startsWith(c.nome + u' ')) {
+            if (c.nome == asked || c.nome.startsWith(asked + u' ')) { // "retorno": both of its forms
                 out(uso(c));
                 found = true;
             }

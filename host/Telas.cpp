@@ -14,6 +14,7 @@
 #include "session/Module.h"
 #include "session/Utilities.h"
 #include "ui/C_PesquisaGlobal_sg.h"
+#include "widgets/Desktop.h"
 #include "widgets/FormWindow.h"
 
 #include <QApplication>
@@ -100,10 +101,11 @@ void salva(QWidget &janela, const QString &arquivo) {
 // simulated bank with one title it does not know, imported and processed, and the screens drawn
 // off screen: the list, the detail with its lines, the bank lookup.
 int capturaTelas(const QString &db, const QString &saida) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    widgets::exigeTelaGrafica();
     if (!db.startsWith(QStringLiteral("pg:")) && (!QDir(db).exists() || QDir(db).isEmpty()))
         createDatabase(db, true);
     if (!QDir().mkpath(saida)) throw platform::IOError(QStringLiteral("Não foi possível criar ") + saida);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char nome[] = "cobranca";
     char *argv[] = {nome, nullptr};

@@ -54,16 +54,6 @@ void fecha(returns::TF_ArquivoRetorno *tela) {
 
 bool installed = false;
 
-// Qt ends the whole process when a windowed application finds no display: the host's included.
-void exigeTelaGrafica() {
-#if defined(Q_OS_LINUX)
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-    for (const char *variavel : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (!qEnvironmentVariableIsEmpty(variavel)) return;
-    throw platform::Error(QString::fromUtf8(kMsgSemTela));
-#endif
-}
-
 } // namespace
 
 void installDesktop() {
@@ -78,6 +68,22 @@ void installDesktop() {
         dialog.setWindowTitle(p.Title);
         if (dialog.exec() == QDialog::Accepted) imprimeGrade(*p.DBGrid, p.Title, printer);
     };
+}
+
+void exigeTelaGrafica() {
+#if defined(Q_OS_LINUX)
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString pedidas = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (pedidas.isEmpty() && (x11 || wayland)) return;
+    // A list of platforms is tried in order; those that draw off screen need no display.
+    for (const QString &pedida : pedidas.split(u';', Qt::SkipEmptyParts)) {
+        const QString plataforma = pedida.section(u':', 0, 0);
+        if (plataforma == u"xcb" ? x11 : plataforma.startsWith(u"wayland") ? wayland : true) return;
+    }
+    throw platform::Error(QString::fromUtf8(kMsgSemTela));
+#endif
 }
 
 bool relogiosDivergem(const QDateTime &servidor, const QDateTime &local) {

@@ -15,7 +15,11 @@ bool relogiosDivergem(const QDateTime &servidor, const QDateTime &local);
 inline const char *const kMsgRelogio = "Data/hora do servidor é muito diferente do computador local.";
 
 inline const char *const kMsgSemTela =
-    "Não há tela gráfica para abrir as telas do módulo: DISPLAY e WAYLAND_DISPLAY não estão definidas.";
+    "Não há tela gráfica para abrir as telas do módulo: defina DISPLAY ou WAYLAND_DISPLAY.";
+
+// Raises kMsgSemTela when a windowed application would find no display to draw on, instead of
+// letting Qt end the whole process (the host's included).
+void exigeTelaGrafica();
 
 // What Ex_F_ArquivoRetorno does: a new list screen becomes the current one; modal, it is shown
 // only when the clocks agree and is destroyed afterwards; modeless, it lives until it is closed.

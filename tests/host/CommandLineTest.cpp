@@ -134,6 +134,12 @@ TEST(CommandLine, settingsNamedButMissingAndScreensWithoutADisplayAreClearErrors
           {},
           {}},
          "Não há tela gráfica para abrir as telas do módulo"},
+        {{QStringLiteral("capturar-telas"), QStringLiteral("--db"), db, QStringLiteral("--saida"),
+          QDir(pasta.path()).filePath(QStringLiteral("telas"))},
+         {{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")},
+          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+          {}},
+         "Não há tela gráfica para abrir as telas do módulo"},
     };
     for (const auto &c : cases) {
         const Execucao r = cobranca(c.args, c.ambiente);
