@@ -12,16 +12,29 @@
 #include "ui/C_PesquisaGlobal7.h"
 #include "widgets/Desktop.h"
 
+#include <exception>
+
 #define COBRANCA_EXPORT __attribute__((visibility("default")))
 
 namespace {
 
-void mostraErro(const QString &texto) noexcept {
+// Shows what was raised in the module's error box. Nothing escapes from here, not even a failure
+// to build the text or to show the box: the 0 still tells the host.
+void mostraErro(std::exception_ptr erro) noexcept {
     try {
+        QString texto;
+        try {
+            std::rethrow_exception(erro);
+        } catch (const platform::Error &e) {
+            texto = e.message();
+        } catch (const std::exception &e) {
+            texto = QStringLiteral("Erro interno do módulo de cobrança: ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            texto = QStringLiteral("Erro interno do módulo de cobrança.");
+        }
         platform::dialogs().messageBox(texto, QStringLiteral(".:: Erro ::."), platform::MsgIcon::Error,
                                        platform::mbOK);
     } catch (...) {
-        // Not even the box could be shown: the 0 still tells the host.
     }
 }
 
@@ -31,13 +44,9 @@ template <typename Work> int32_t naBorda(Work work) noexcept {
         work();
         return 1;
     } catch (const platform::SilentAbort &) {
-        return 0; // the message was shown before the abort
-    } catch (const platform::Error &e) {
-        mostraErro(e.message());
-    } catch (const std::exception &e) {
-        mostraErro(QStringLiteral("Erro interno do módulo de cobrança: ") + QString::fromUtf8(e.what()));
+        // the message was shown before the abort
     } catch (...) {
-        mostraErro(QStringLiteral("Erro interno do módulo de cobrança."));
+        mostraErro(std::current_exception());
     }
     return 0;
 }
