@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMap>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace host {
 
@@ -27,34 +29,13 @@ void err(const QString &text) {
     std::fputs((text + u'\n').toUtf8().constData(), stderr);
 }
 
-const char *usage =
-    "uso: cobranca <comando> [opções]\n"
-    "\n"
-    "  init-db --db PASTA|pg:PALAVRAS [--demo]   cria o banco de dados do ERP (com dados de demonstração)\n"
-    "  info    --db PASTA|pg:PALAVRAS [--json]   lista empresas, bancos, contas e remessas\n"
-    "  remessa --db DB --remessa CHAVE --saida ARQUIVO [--layout N] [--gerador EXPORT]\n"
-    "  remessa --db DB --todas --pasta PASTA     grava todas as remessas pendentes cujo gerador o módulo "
-    "tem\n"
-    "  remessa --contexto ARQUIVO.json --gerador EXPORT --saida ARQUIVO [--db DB] [--layout N]\n"
-    "                                             grava o arquivo de remessa com o gerador da conta\n"
-    "  simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]\n"
-    "                                             escreve o retorno que o banco daria à remessa\n"
-    "  retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
-    "[--processar]\n"
-    "                                             importa o arquivo de retorno num novo retorno da empresa\n"
-    "                                             e, com --processar, processa as linhas em seguida\n"
-    "  ciclo --db DB --pasta PASTA [--liquidar PCT]  remessa, retorno simulado do banco, importação e\n"
-    "                                             processamento de cada remessa pendente; totais da base\n"
-    "  retorno --db DB [--empresa C] [--nao-modal]  abre a tela de retornos pela exportação do módulo\n"
-    "  capturar-telas --db DB --saida PASTA       grava imagens das telas (cria a base de demonstração)\n"
-    "  cobertura [--readme ARQUIVO]               tabela dos bancos com os geradores e importadores do "
-    "módulo;\n"
-    "                                             com --readme, atualiza a tabela no README\n"
-    "\n"
-    "PASTA é a pasta do banco SQLite; pg: seguido de palavras-chave do libpq usa PostgreSQL\n"
-    "(por exemplo pg:host=/tmp/pg dbname=erp).";
+// A command line the command does not understand: told with the usage of that command, exit 2.
+class ErroDeUso : public platform::Error {
+public:
+    using platform::Error::Error;
+};
 
-// "--name value" and "--flag" options after the command word.
+// "--name value", "--name=value" and "--flag" options after the command words.
 struct Options {
     QMap<QString, QString> values;
     QStringList flags;
@@ -62,27 +43,18 @@ struct Options {
     bool has(const QString &name) const { return flags.contains(name) || values.contains(name); }
 };
 
-Options parse(const QStringList &args, const QStringList &valued) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (!a.startsWith(QStringLiteral("--")))
-            throw platform::Error(QStringLiteral("Argumento inesperado: ") + a);
-        const QString name = a.mid(2);
-        if (valued.contains(name)) {
-            if (i + 1 >= args.size()) throw platform::Error(QStringLiteral("Falta o valor de --") + name);
-            o.values.insert(name, args[++i]);
-        } else {
-            o.flags << name;
-        }
-    }
-    return o;
-}
-
 QString required(const Options &o, const QString &name) {
     const QString v = o.value(name);
-    if (v.isEmpty()) throw platform::Error(QStringLiteral("Informe --") + name);
+    if (v.isEmpty()) throw ErroDeUso(QStringLiteral("informe --") + name);
     return v;
+}
+
+double numeric(const Options &o, const QString &name, double fallback, const char *what) {
+    if (!o.has(name)) return fallback;
+    double value = 0;
+    if (!platform::TryStrToFloat(o.value(name), value))
+        throw ErroDeUso(QStringLiteral("--%1 deve ser %2").arg(name, QString::fromUtf8(what)));
+    return value;
 }
 
 // The module opens the database as the ERP would: a database it cannot use is its error.
@@ -96,7 +68,7 @@ int initDb(const Options &o) {
     const QString db = required(o, QStringLiteral("db"));
     const InitSummary summary = createDatabase(db, o.has(QStringLiteral("demo")));
     checkThroughModule(db);
-    out(QStringLiteral("Banco de dados criado em %1 (%2).").arg(db, summary.dialect));
+    out(QStringLiteral("Banco de dados criado em %1 (%2).").arg(semSenha(db), summary.dialect));
     if (summary.demo) out(summary.text);
     return 0;
 }
@@ -123,11 +95,8 @@ int remessa(const Options &o) {
                 continue;
             }
             ++escritas;
-            out(QStringLiteral("%1  %2 instruções, %3 registros  %4")
-                    .arg(r.gerador, -52)
-                    .arg(r.linhas)
-                    .arg(r.registros)
-                    .arg(r.arquivo));
+            out(r.gerador.leftJustified(52) +
+                QStringLiteral("  %1 instruções, %2 registros  ").arg(r.linhas).arg(r.registros) + r.arquivo);
         }
         out(QStringLiteral("%1 remessas gravadas; %2 aguardam um gerador que o módulo ainda não tem.")
                 .arg(escritas)
@@ -140,34 +109,36 @@ int remessa(const Options &o) {
     pedido.saida = required(o, QStringLiteral("saida"));
     pedido.gerador = o.value(QStringLiteral("gerador"));
     if (pedido.contexto.isEmpty()) {
+        required(o, QStringLiteral("db"));
         bool ok = false;
         pedido.remessa = required(o, QStringLiteral("remessa")).toDouble(&ok);
-        if (!ok) throw platform::Error(QStringLiteral("--remessa deve ser a chave numérica da remessa"));
+        if (!ok) throw ErroDeUso(QStringLiteral("--remessa deve ser a chave numérica da remessa"));
+    } else {
+        required(o, QStringLiteral("gerador"));
     }
     if (o.has(QStringLiteral("layout"))) {
         bool ok = false;
         pedido.layout = o.value(QStringLiteral("layout")).toInt(&ok);
-        if (!ok || pedido.layout < 0) throw platform::Error(QStringLiteral("--layout deve ser 0, 1, 2 ou 3"));
+        if (!ok || pedido.layout < 0 || pedido.layout > 3)
+            throw ErroDeUso(QStringLiteral("--layout deve ser 0, 1, 2 ou 3"));
     }
     const RemessaResultado r = gerarRemessa(pedido);
-    out(QStringLiteral("Arquivo de remessa: %1").arg(r.arquivo));
-    out(QStringLiteral("Gerador: %1  instruções: %2  registros: %3")
-            .arg(r.gerador)
-            .arg(r.linhas)
-            .arg(r.registros));
+    out(QStringLiteral("Arquivo de remessa: ") + r.arquivo);
+    out(QStringLiteral("Gerador: ") + r.gerador +
+        QStringLiteral("  instruções: %1  registros: %2").arg(r.linhas).arg(r.registros));
     return 0;
 }
 
 int simularBanco(const Options &o) {
-    double percent = 0;
-    if (o.has(QStringLiteral("liquidar")) &&
-        !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), percent))
-        throw platform::Error(QStringLiteral("--liquidar deve ser um percentual entre 0 e 100"));
+    const double percent = numeric(o, QStringLiteral("liquidar"), 0, "um percentual entre 0 e 100");
     QDate date = QDate::currentDate();
-    if (o.has(QStringLiteral("data"))) date = platform::StrToDate(o.value(QStringLiteral("data")));
+    if (o.has(QStringLiteral("data"))) {
+        date = platform::StrToDateDef(o.value(QStringLiteral("data")), QDate());
+        if (!date.isValid()) throw ErroDeUso(QStringLiteral("--data deve ser uma data DD/MM/AAAA"));
+    }
     const SimulacaoResultado r = host::simularBanco(required(o, QStringLiteral("remessa")),
                                                     required(o, QStringLiteral("saida")), percent, date);
-    out(QStringLiteral("Retorno gravado em %1").arg(r.arquivo));
+    out(QStringLiteral("Retorno gravado em ") + r.arquivo);
     out(QStringLiteral("Títulos: %1  entradas confirmadas: %2  liquidados: %3")
             .arg(r.titulos)
             .arg(r.confirmados)
@@ -178,13 +149,10 @@ int simularBanco(const Options &o) {
 int retornoImportar(const Options &o) {
     RetornoPedido pedido;
     pedido.db = required(o, QStringLiteral("db"));
-    double valor = 0;
-    if (!platform::TryStrToFloat(required(o, QStringLiteral("empresa")), valor))
-        throw platform::Error(QStringLiteral("--empresa deve ser o código numérico da empresa"));
-    pedido.empresa = valor;
-    if (!platform::TryStrToFloat(required(o, QStringLiteral("banco")), valor))
-        throw platform::Error(QStringLiteral("--banco deve ser o código numérico do banco"));
-    pedido.banco = valor;
+    required(o, QStringLiteral("empresa"));
+    pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
+    required(o, QStringLiteral("banco"));
+    pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
     pedido.conta = required(o, QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
     pedido.sim = o.has(QStringLiteral("sim"));
@@ -219,10 +187,7 @@ int retornoImportar(const Options &o) {
 }
 
 int ciclo(const Options &o) {
-    double liquidar = 60;
-    if (o.has(QStringLiteral("liquidar")) &&
-        !platform::TryStrToFloat(o.value(QStringLiteral("liquidar")), liquidar))
-        throw platform::Error(QStringLiteral("--liquidar deve ser um percentual"));
+    const double liquidar = numeric(o, QStringLiteral("liquidar"), 60, "um percentual");
     const CicloResultado r =
         executarCiclo(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")), liquidar);
     out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8")
@@ -279,41 +244,212 @@ int cobertura(const Options &o) {
     return 0;
 }
 
+// The commands: their words, how they are called, what they do, their options.
+struct Comando {
+    QString nome;       // "init-db", "retorno importar"
+    QStringList formas; // how it is called, after "cobranca"
+    const char *faz;    // one sentence
+    QStringList valores, sinalizadores;
+    int (*executa)(const Options &);
+};
+
+int retornoTela(const Options &o) {
+    return abreRetorno(required(o, QStringLiteral("db")),
+                       numeric(o, QStringLiteral("empresa"), 1, "o código numérico da empresa"),
+                       !o.has(QStringLiteral("nao-modal")));
+}
+
+int capturarTelas(const Options &o) {
+    return capturaTelas(required(o, QStringLiteral("db")), required(o, QStringLiteral("saida")));
+}
+
+const std::vector<Comando> &comandos() {
+    static const std::vector<Comando> lista = {
+        {QStringLiteral("init-db"),
+         {QStringLiteral("init-db --db DB [--demo]")},
+         "cria o banco de dados do ERP em uma transação (com --demo, dados de demonstração) e o abre pelo "
+         "módulo",
+         {QStringLiteral("db")},
+         {QStringLiteral("demo")},
+         initDb},
+        {QStringLiteral("info"),
+         {QStringLiteral("info --db DB [--json]")},
+         "lista empresas, bancos, contas e remessas",
+         {QStringLiteral("db")},
+         {QStringLiteral("json")},
+         info},
+        {QStringLiteral("remessa"),
+         {QStringLiteral("remessa --db DB --remessa CHAVE --saida ARQUIVO [--layout N] [--gerador EXPORT]"),
+          QStringLiteral("remessa --contexto ARQUIVO.json --gerador EXPORT --saida ARQUIVO [--db DB] "
+                         "[--layout N]"),
+          QStringLiteral("remessa --db DB --todas --pasta PASTA")},
+         "grava o arquivo de remessa com o gerador da conta (ou o informado); com --todas, todas as remessas "
+         "pendentes cujo gerador o módulo tem",
+         {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"), QStringLiteral("layout"),
+          QStringLiteral("gerador"), QStringLiteral("contexto"), QStringLiteral("pasta")},
+         {QStringLiteral("todas")},
+         remessa},
+        {QStringLiteral("simular-banco"),
+         {QStringLiteral(
+             "simular-banco --remessa ARQUIVO --saida ARQUIVO [--liquidar PCT] [--data DD/MM/AAAA]")},
+         "escreve o retorno que o banco daria à remessa",
+         {QStringLiteral("remessa"), QStringLiteral("saida"), QStringLiteral("liquidar"),
+          QStringLiteral("data")},
+         {},
+         simularBanco},
+        {QStringLiteral("retorno importar"),
+         {QStringLiteral(
+             "retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
+             "[--processar]")},
+         "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas",
+         {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"), QStringLiteral("conta"),
+          QStringLiteral("arquivo")},
+         {QStringLiteral("sim"), QStringLiteral("processar")},
+         retornoImportar},
+        {QStringLiteral("ciclo"),
+         {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
+         "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "
+         "da base",
+         {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")},
+         {},
+         ciclo},
+        {QStringLiteral("retorno"),
+         {QStringLiteral("retorno --db DB [--empresa C] [--nao-modal]")},
+         "abre a tela de retornos pela exportação do módulo (precisa de uma tela gráfica)",
+         {QStringLiteral("db"), QStringLiteral("empresa")},
+         {QStringLiteral("nao-modal")},
+         retornoTela},
+        {QStringLiteral("capturar-telas"),
+         {QStringLiteral("capturar-telas --db DB --saida PASTA")},
+         "grava imagens das telas (cria a base de demonstração quando DB não tem uma)",
+         {QStringLiteral("db"), QStringLiteral("saida")},
+         {},
+         capturarTelas},
+        {QStringLiteral("cobertura"),
+         {QStringLiteral("cobertura [--readme ARQUIVO]")},
+         "mostra os bancos com os geradores e importadores do módulo; com --readme, atualiza a tabela no "
+         "README",
+         {QStringLiteral("readme")},
+         {},
+         cobertura},
+    };
+    return lista;
+}
+
+const char *const kSobreDb = "DB é a pasta do banco SQLite, ou pg: seguido de palavras-chave do libpq\n"
+                             "(por exemplo pg:host=/tmp/pg dbname=erp) para PostgreSQL.";
+
+QString uso(const Comando &c) {
+    QString text;
+    for (const QString &forma : c.formas)
+        text += (text.isEmpty() ? QStringLiteral("uso: cobranca ") : QStringLiteral("     cobranca ")) +
+                forma + u'\n';
+    text += u'\n' + QString::fromUtf8(c.faz) + u'.';
+    if (c.valores.contains(QStringLiteral("db")))
+        text += QStringLiteral("\n\n") + QString::fromUtf8(kSobreDb);
+    return text;
+}
+
+QString usoGeral() {
+    QString text = QStringLiteral("uso: cobranca <comando> [opções]\n\n");
+    for (const Comando &c : comandos()) {
+        for (const QString &forma : c.formas)
+            text += QStringLiteral("  cobranca ") + forma + u'\n';
+        text += QStringLiteral("      ") + QString::fromUtf8(c.faz) + u'\n';
+    }
+    text += QStringLiteral("\n  cobranca help COMANDO | COMANDO --help   o uso de um comando\n"
+                           "  cobranca --version                       a versão\n\n") +
+            QString::fromUtf8(kSobreDb);
+    return text;
+}
+
+bool pedeAjuda(const QString &argument) {
+    return argument == u"-h" || argument == u"--help";
+}
+
+// The options after the command words, checked against the command's own: an unknown option, a
+// value where none is taken, or an option that needs a value and has none is a usage error. A
+// value that starts with "-" must be written --name=value.
+Options opcoes(const Comando &c, const QStringList &args) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (!a.startsWith(QStringLiteral("--")) || a.size() == 2)
+            throw ErroDeUso(QStringLiteral("argumento inesperado: ") + a);
+        const int eq = a.indexOf(u'=');
+        const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
+        if (c.valores.contains(name)) {
+            if (eq >= 0)
+                o.values.insert(name, a.mid(eq + 1));
+            else if (i + 1 < args.size() && !args[i + 1].startsWith(u'-'))
+                o.values.insert(name, args[++i]);
+            else
+                throw ErroDeUso(QStringLiteral("falta o valor de --") + name);
+        } else if (c.sinalizadores.contains(name)) {
+            if (eq >= 0) throw ErroDeUso(QStringLiteral("--%1 não leva valor").arg(name));
+            o.flags << name;
+        } else {
+            throw ErroDeUso(QStringLiteral("opção desconhecida para %1: --%2").arg(c.nome, name));
+        }
+    }
+    return o;
+}
+
 } // namespace
 
 int run(const QStringList &arguments) {
-    if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"ajuda") {
-        out(QString::fromUtf8(usage));
-        return arguments.isEmpty() ? 2 : 0;
-    }
-    const QString command = arguments[0];
-    const QStringList rest = arguments.mid(1);
-    try {
-        if (command == u"init-db") return initDb(parse(rest, {QStringLiteral("db")}));
-        if (command == u"info") return info(parse(rest, {QStringLiteral("db")}));
-        if (command == u"remessa")
-            return remessa(
-                parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
-                             QStringLiteral("layout"), QStringLiteral("gerador"), QStringLiteral("contexto"),
-                             QStringLiteral("pasta")}));
-        if (command == u"simular-banco")
-            return simularBanco(
-                parse(rest, {QStringLiteral("db"), QStringLiteral("remessa"), QStringLiteral("saida"),
-                             QStringLiteral("liquidar"), QStringLiteral("data")}));
-        if (comandoDeTelas(arguments)) return telas(command, rest);
-        if (command == u"retorno" && !rest.isEmpty() && rest[0] == u"importar")
-            return retornoImportar(
-                parse(rest.mid(1), {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"),
-                                    QStringLiteral("conta"), QStringLiteral("arquivo")}));
-        if (command == u"cobertura") return cobertura(parse(rest, {QStringLiteral("readme")}));
-        if (command == u"ciclo")
-            return ciclo(
-                parse(rest, {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")}));
-        err(QStringLiteral("Comando desconhecido: ") + command);
-        err(QString::fromUtf8(usage));
+    if (arguments.isEmpty()) {
+        err(usoGeral());
         return 2;
+    }
+    const QString first = arguments[0];
+    if (pedeAjuda(first) || first == u"help" || first == u"ajuda") {
+        if (arguments.size() == 1) {
+            out(usoGeral());
+            return 0;
+        }
+        const QString asked = arguments.mid(1).join(u' ');
+        bool found = false;
+        for (const Comando &c : comandos())
+            if (c.nome == asked || c.nome.startsWith(asked + u' ')) { // "retorno": both of its forms
+                out(uso(c));
+                found = true;
+            }
+        if (found) return 0;
+        err(QStringLiteral("erro: comando desconhecido: ") + asked);
+        err(usoGeral());
+        return 2;
+    }
+    if (first == u"--version" || first == u"-V") {
+        out(QStringLiteral("cobranca " COBRANCA_VERSION));
+        return 0;
+    }
+    const Comando *comando = nullptr;
+    for (const Comando &c : comandos())
+        if (arguments.mid(0, int(c.nome.count(u' ')) + 1).join(u' ') == c.nome &&
+            (!comando || c.nome.size() > comando->nome.size()))
+            comando = &c;
+    if (!comando) {
+        err(QStringLiteral("erro: Comando desconhecido: ") + first);
+        err(usoGeral());
+        return 2;
+    }
+    const QStringList rest = arguments.mid(int(comando->nome.count(u' ')) + 1);
+    if (std::any_of(rest.begin(), rest.end(), pedeAjuda)) {
+        out(uso(*comando));
+        return 0;
+    }
+    try {
+        return comando->executa(opcoes(*comando, rest));
+    } catch (const ErroDeUso &e) {
+        err(QStringLiteral("erro: ") + e.message());
+        err(uso(*comando));
+        return 2;
+    } catch (const platform::Error &e) {
+        err(QStringLiteral("erro: ") + e.message());
+        return 1;
     } catch (const std::exception &e) {
-        err(QStringLiteral("erro: ") + QString::fromUtf8(e.what()));
+        err(QStringLiteral("erro: erro interno: ") + QString::fromUtf8(e.what()));
         return 1;
     }
 }

@@ -9,20 +9,20 @@
 
 namespace host {
 
-using platform::DataSet;
-using platform::FieldDef;
-using platform::FieldType;
+using cobranca::FieldDef;
+using cobranca::FieldType;
+using cobranca::Row;
 
 namespace {
 
-void load(platform::ClientDataSet &target, const QJsonValue &value, const QString &name) {
+void load(cobranca::HostDataSet &target, const QJsonValue &value, const QString &name) {
     if (value.isUndefined() || value.isNull()) {
         target.LoadData({}, {});
         return;
     }
     if (!value.isArray())
         throw platform::Error(QStringLiteral("Contexto: \"%1\" deve ser uma lista de linhas.").arg(name));
-    QVector<FieldDef> defs;
+    QList<FieldDef> defs;
     QHash<QString, int> index;
     const QJsonArray rows = value.toArray();
     for (int r = 0; r < rows.size(); ++r) {
@@ -37,10 +37,10 @@ void load(platform::ClientDataSet &target, const QJsonValue &value, const QStrin
             defs.push_back({column, it.value().isDouble() ? FieldType::Float : FieldType::String, 0});
         }
     }
-    std::vector<DataSet::Row> data;
+    std::vector<Row> data;
     data.reserve(rows.size());
     for (const QJsonValue &v : rows) {
-        DataSet::Row row(defs.size());
+        Row row(defs.size());
         const QJsonObject object = v.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             const QJsonValue &cell = it.value();
@@ -74,24 +74,22 @@ void carregarContextoJson(const QByteArray &json, cobranca::TF_ArquivoRemessaDet
     load(form.Q_ArquivoItau, root.value(QStringLiteral("Q_ArquivoItau")), QStringLiteral("Q_ArquivoItau"));
 
     // The guarantor addresses: the generator opens the query for one CNPJ at a time.
-    auto addresses = std::make_shared<platform::ClientDataSet>();
+    auto addresses = std::make_shared<cobranca::HostDataSet>();
     load(*addresses, root.value(QStringLiteral("Q_BradescoRegistro7")),
          QStringLiteral("Q_BradescoRegistro7"));
     form.Q_BradescoRegistro7.OnOpen = [addresses](cobranca::HostDataSet &target) {
         const QString wanted =
             erp::Routines::SO_NUMERO(target.ParamByName(QStringLiteral("CNPJ")).toString());
-        QVector<FieldDef> defs;
-        for (int i = 0; i < addresses->FieldCount(); ++i)
-            if (addresses->Fields(i).FieldName() != u"CNPJ")
-                defs.push_back(
-                    {addresses->Fields(i).FieldName().toLower(), addresses->Fields(i).DataType(), 0});
-        std::vector<DataSet::Row> rows;
-        platform::Field *cnpj = addresses->FindField(QStringLiteral("CNPJ"));
-        for (int r = 0; cnpj && r < addresses->RecordCount(); ++r) {
-            if (erp::Routines::SO_NUMERO(addresses->valueAt(r, cnpj->Index()).toString()) != wanted) continue;
-            DataSet::Row row;
-            for (int i = 0; i < addresses->FieldCount(); ++i)
-                if (i != cnpj->Index()) row << addresses->valueAt(r, i);
+        const int cnpj = addresses->FieldNames().indexOf(QStringLiteral("CNPJ"));
+        QList<FieldDef> defs;
+        for (int i = 0; i < addresses->Fields().size(); ++i)
+            if (i != cnpj)
+                defs.push_back({addresses->Fields()[i].name.toLower(), addresses->Fields()[i].type});
+        std::vector<Row> rows;
+        for (const Row &address : addresses->Rows()) {
+            if (cnpj < 0 || erp::Routines::SO_NUMERO(address.value(cnpj).toString()) != wanted) continue;
+            Row row = address;
+            row.removeAt(cnpj);
             rows.push_back(row);
             break;
         }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace host {
 
@@ -31,6 +32,18 @@ std::unique_ptr<platform::Connection> openDatabase(const QString &db, bool creat
 }
 
 namespace {
+// The demo companies are the ERP user ORBIS's; the login that made the database works for them too,
+// so the demonstration runs as whoever made it (on PostgreSQL, the role of the connection; the
+// embedded database's one user is ORBIS already).
+void permiteEmpresasAoLogin(platform::Connection &c) {
+    Query grant(c, QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) "
+                                  "SELECT %1, e.CODIGO_EMPRESA FROM ORBIS_FIS.EMPRESA e WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS p WHERE p.USUARIO = %1 AND "
+                                  "p.CODIGO_EMPRESA = e.CODIGO_EMPRESA)")
+                       .arg(c.dialect().currentUser()));
+    grant.ExecSQL();
+}
+
 QStringList sqliteFiles(const QString &folder) {
     QStringList files{QDir(folder).filePath(QStringLiteral("SESSAO.db"))};
     for (const QString &schema : platform::Connection::schemas())
@@ -66,6 +79,7 @@ InitSummary createDatabase(const QString &db, bool demo) {
         erp::createSchema(*connection);
         if (demo) {
             const erp::DemoSummary d = erp::loadDemoData(*connection);
+            permiteEmpresasAoLogin(*connection);
             summary.text =
                 QStringLiteral("Dados de demonstração: %1 empresas, %2 bancos, %3 contas, %4 clientes, "
                                "%5 títulos, %6 remessas com %7 instruções.")
@@ -90,6 +104,22 @@ InitSummary createDatabase(const QString &db, bool demo) {
 }
 
 namespace {
+// The format with %1 to %9 replaced by the values in one pass: a value is printed as it is, even
+// when it holds a "%3" of its own.
+QString preenche(const QString &format, const QStringList &values) {
+    QString line;
+    for (int i = 0; i < format.size(); ++i) {
+        const int n = i + 1 < format.size() && format[i] == u'%' ? format[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= values.size()) {
+            line += values[n - 1];
+            ++i;
+        } else {
+            line += format[i];
+        }
+    }
+    return line;
+}
+
 QJsonArray rows(Query &q, const QStringList &names, QStringList &lines, const QString &format) {
     QJsonArray array;
     q.Open();
@@ -108,14 +138,26 @@ QJsonArray rows(Query &q, const QStringList &names, QStringList &lines, const QS
             values << f.AsString();
         }
         array.append(row);
-        QString line = format;
-        for (const QString &v : values)
-            line = line.arg(v);
-        lines << line;
+        lines << preenche(format, values);
     }
     return array;
 }
 } // namespace
+
+QString semSenha(const QString &db) {
+    if (!db.startsWith(QStringLiteral("pg:"))) return db;
+    // libpq keywords: password = value, the value bare or in single quotes with \' and \\ inside.
+    static const QRegularExpression keyword(
+        QStringLiteral(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|\S*))"));
+    static const QRegularExpression userinfo(QStringLiteral(R"(^(postgres(?:ql)?://[^:@/?]*):[^@/?]*@)"));
+    static const QRegularExpression parameter(QStringLiteral(R"(([?&])password=[^&]*&?)"));
+    QString text = db.mid(3).trimmed();
+    text.replace(keyword, QString())
+        .replace(userinfo, QStringLiteral("\\1@"))
+        .replace(parameter, QStringLiteral("\\1"));
+    if (text.endsWith(u'?') || text.endsWith(u'&')) text.chop(1);
+    return QStringLiteral("pg:") + text.trimmed();
+}
 
 DatabaseInfo readInfo(const QString &db, const std::function<bool(const QString &)> &temExport) {
     auto connection = openDatabase(db);

@@ -32,4 +32,8 @@ struct DatabaseInfo {
 // has its generator and its importer (tem_gerador, tem_importador).
 DatabaseInfo readInfo(const QString &db, const std::function<bool(const QString &)> &temExport = {});
 
+// A --db argument as it may be shown to a person: a PostgreSQL password left out (the keyword
+// "password", or the one in a postgresql:// address).
+QString semSenha(const QString &db);
+
 } // namespace host

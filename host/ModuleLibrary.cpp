@@ -1,6 +1,5 @@
 #include "ModuleLibrary.h"
 
-#include "platform/Codec.h"
 #include "platform/Errors.h"
 
 #include <QCoreApplication>
@@ -14,10 +13,15 @@ namespace host {
 QString ModuleLibrary::defaultPath() {
     const QByteArray env = qgetenv("COBRANCA_LIBRARY");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    const QString exeDir = QCoreApplication::instance()
-                               ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return QDir(exeDir).filePath(QStringLiteral("../lib/") + QStringLiteral(COBRANCA_DEFAULT_LIBRARY));
+    const QDir exeDir(QCoreApplication::instance()
+                          ? QCoreApplication::applicationDirPath()
+                          : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+    const QString name = QStringLiteral(COBRANCA_DEFAULT_LIBRARY);
+    for (const QString &folder : {QStringLiteral(COBRANCA_INSTALLED_LIBRARY_DIR), QStringLiteral("../lib")}) {
+        const QString path = exeDir.filePath(folder + u'/' + name);
+        if (QFileInfo::exists(path)) return QDir::cleanPath(path);
+    }
+    return name; // the system's library path
 }
 
 ModuleLibrary::ModuleLibrary(const QString &path) {
@@ -42,16 +46,8 @@ void *ModuleLibrary::symbol(const char *name) const {
 }
 
 namespace {
-// An error leaving the module is copied into the host's own error before anything else runs: its
-// code lives in the module, which may be unloaded before the error is shown.
-template <typename Call> void callModule(Call call) {
-    try {
-        call();
-    } catch (const std::exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        if (message == QLatin1String(platform::SilentAbort().what())) throw ModuleAborted();
-        throw platform::Error(message);
-    }
+void exige(int32_t resultado, const QString &acao) {
+    if (!resultado) throw ModuleAborted(acao);
 }
 } // namespace
 
@@ -60,21 +56,29 @@ bool ModuleLibrary::hasExport(const QString &name) const {
 }
 
 void ModuleLibrary::DBSyncXE(const QString &connectionText) {
-    using Fn = void (*)(int32_t, int32_t, const char *);
-    const QByteArray text = platform::BankFileCodec(QStringLiteral("windows-1252")).encode(connectionText);
+    using Fn = int32_t (*)(int32_t, int32_t, const char *);
+    const QByteArray text = connectionText.toUtf8();
     synced_ = true; // the module holds objects from here on, whatever the outcome
-    callModule([&] { reinterpret_cast<Fn>(symbol("DBSyncXE"))(0, 0, text.constData()); });
+    exige(reinterpret_cast<Fn>(symbol("DBSyncXE"))(0, 0, text.constData()),
+          QStringLiteral("O módulo não conectou ao banco de dados."));
 }
 
 void ModuleLibrary::SetEmpresa(double empresa) {
-    using Fn = void (*)(double);
-    callModule([&] { reinterpret_cast<Fn>(symbol("SetEmpresa"))(empresa); });
+    using Fn = int32_t (*)(double);
+    exige(reinterpret_cast<Fn>(symbol("SetEmpresa"))(empresa),
+          QStringLiteral("O módulo não mudou a empresa da sessão."));
 }
 
 void ModuleLibrary::LibExit() {
-    using Fn = void (*)();
+    using Fn = int32_t (*)();
     synced_ = false;
-    callModule([&] { reinterpret_cast<Fn>(symbol("LibExit"))(); });
+    exige(reinterpret_cast<Fn>(symbol("LibExit"))(), QStringLiteral("O módulo não terminou a sessão."));
+}
+
+void ModuleLibrary::Ex_F_ArquivoRetorno(bool modal) {
+    using Fn = int32_t (*)(int32_t, int32_t);
+    exige(reinterpret_cast<Fn>(symbol("Ex_F_ArquivoRetorno"))(0, modal ? 1 : 0),
+          QStringLiteral("O módulo não abriu a tela de retornos."));
 }
 
 void ModuleLibrary::gerarRemessa(const QString &exportName, cobranca::TF_ArquivoRemessaDetalhe &form) {
@@ -83,7 +87,7 @@ void ModuleLibrary::gerarRemessa(const QString &exportName, cobranca::TF_Arquivo
     const auto generator =
         reinterpret_cast<cobranca::GeradorRemessa>(symbol(exportName.toLatin1().constData()));
     cobranca::TF_ArquivoRemessaDetalhe *variable = &form;
-    callModule([&] { generator(&variable); });
+    exige(generator(&variable), QStringLiteral("Remessa interrompida pelo gerador; arquivo não gravado."));
 }
 
 QString connectionTextFor(const QString &db, double company) {

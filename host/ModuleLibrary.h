@@ -2,6 +2,7 @@
 // The billing-file module loaded as the ERP loads it: by file name, exports looked up by name.
 
 #include "cobranca/ArquivoRemessa.h"
+#include "platform/Errors.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@ namespace host {
 
 class ModuleLibrary {
 public:
-    // The library beside the command (../lib/libcobranca.so), or COBRANCA_LIBRARY when set.
+    // COBRANCA_LIBRARY when set; else libcobranca.so.MAJOR in the library folder beside the
+    // command (installed or in the build), or wherever the system finds it.
     static QString defaultPath();
     explicit ModuleLibrary(const QString &path = defaultPath());
     ~ModuleLibrary(); // calls LibExit when the session was started, then unloads
@@ -22,8 +24,9 @@ public:
     void DBSyncXE(const QString &connectionText);
     void SetEmpresa(double empresa);
     void LibExit();
+    void Ex_F_ArquivoRetorno(bool modal);
     // Calls a remittance generator export with the address of the host's variable holding the
-    // screen. A refusal the module already showed (the silent abort) raises ModuleAborted.
+    // screen.
     void gerarRemessa(const QString &exportName, cobranca::TF_ArquivoRemessaDetalhe &form);
 
 private:
@@ -31,10 +34,11 @@ private:
     bool synced_ = false;
 };
 
-// The module ended an action after showing its own message.
-class ModuleAborted : public std::exception {
+// An export answered 0: the module ended the action after showing why (its error box, on
+// standard error in a command). The message says which action it was.
+class ModuleAborted : public platform::Error {
 public:
-    const char *what() const noexcept override { return "Operation aborted"; }
+    using platform::Error::Error;
 };
 
 // The connection text the host hands the module for a --db argument: a SQLite folder, or

@@ -65,7 +65,8 @@ std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta
         RemessaPedido pedido;
         pedido.db = db;
         pedido.remessa = chave;
-        pedido.saida = QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(gerador).arg(qint64(chave)));
+        pedido.saida =
+            QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(gerador, QString::number(qint64(chave))));
         feitas.push_back(gerarRemessa(pedido));
     }
     return feitas;
@@ -112,9 +113,6 @@ RemessaResultado gerarRemessa(const RemessaPedido &pedido) {
     };
     try {
         module.gerarRemessa(resultado.gerador, form);
-    } catch (const ModuleAborted &) {
-        discard();
-        throw platform::Error(QStringLiteral("Remessa interrompida pelo gerador; arquivo não gravado."));
     } catch (...) {
         discard();
         throw;
@@ -124,8 +122,7 @@ RemessaResultado gerarRemessa(const RemessaPedido &pedido) {
         discard();
         throw platform::Error(
             QStringLiteral("O gerador %1 não gravou registros (layout %2 recusado); arquivo não gravado.")
-                .arg(resultado.gerador)
-                .arg(layout));
+                .arg(resultado.gerador, QString::number(layout)));
     }
     return resultado;
 }

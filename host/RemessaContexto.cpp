@@ -18,9 +18,9 @@ namespace host {
 
 namespace {
 
-using platform::DataSet;
-using platform::FieldDef;
-using platform::FieldType;
+using cobranca::FieldDef;
+using cobranca::FieldType;
+using cobranca::Row;
 using platform::Query;
 namespace pkg = erp::pkg_remessa;
 
@@ -375,19 +375,19 @@ public:
         if (naming_) defs_.push_back({QString::fromLatin1(name), type, 0});
         row_.push_back(std::move(value));
     }
-    DataSet::Row take() {
+    Row take() {
         naming_ = false;
-        DataSet::Row row;
+        Row row;
         row.reserve(defs_.size());
         row.swap(row_);
         return row;
     }
-    const QVector<FieldDef> &defs() const { return defs_; }
+    const QList<FieldDef> &defs() const { return defs_; }
 
 private:
     bool naming_ = true;
-    QVector<FieldDef> defs_;
-    DataSet::Row row_;
+    QList<FieldDef> defs_;
+    Row row_;
 };
 
 // The our-number printed on the boleto when the company prints it, by the remittance bank's rule
@@ -499,14 +499,14 @@ void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet
         {"SEQUENCIAL_LINHA", "SEQUENCIAL_LINHA"},
         {"TOTAL_LINHAS", "TOTAL_LINHAS"},
     };
-    QVector<FieldDef> defs;
+    QList<FieldDef> defs;
     for (const auto &[nome, origem] : colunas)
         defs.push_back({QString::fromLatin1(nome), FieldType::String, 0});
-    std::vector<DataSet::Row> rows;
-    for (principal.First(); !principal.Eof(); principal.Next()) {
-        DataSet::Row row;
+    std::vector<Row> rows;
+    for (int linha = 0; linha < principal.RecordCount(); ++linha) {
+        Row row;
         for (const auto &[nome, origem] : colunas) {
-            QString valor = principal.FieldByName(QString::fromLatin1(origem)).AsString();
+            QString valor = principal.value(linha, QString::fromLatin1(origem)).toString();
             if (qstrcmp(nome, "CARTEIRA") == 0) valor = valor.trimmed().rightJustified(3, u'0');
             // "02" for a company, "01" for anyone else.
             if (qstrcmp(nome, "TIPO_INSCRICAO") == 0)
@@ -515,7 +515,6 @@ void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet
         }
         rows.push_back(row);
     }
-    principal.First();
     itau.Close();
     itau.LoadData(defs, std::move(rows));
 }
@@ -523,16 +522,16 @@ void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet
 // ================================================================ the drawer/guarantor address
 
 void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
-    const QVector<FieldDef> defs = {{QStringLiteral("endereco"), FieldType::String, 45},
-                                    {QStringLiteral("cep"), FieldType::String, 8},
-                                    {QStringLiteral("cidade"), FieldType::String, 20},
-                                    {QStringLiteral("uf"), FieldType::String, 2}};
+    const QList<FieldDef> defs = {{QStringLiteral("endereco"), FieldType::String, 45},
+                                  {QStringLiteral("cep"), FieldType::String, 8},
+                                  {QStringLiteral("cidade"), FieldType::String, 20},
+                                  {QStringLiteral("uf"), FieldType::String, 2}};
     const QVariant param = ds.ParamByName(QStringLiteral("CNPJ"));
     // Compared as numbers: leading zeros (a CPF handed over as a number) do not count.
     QString wanted = param.typeId() == QMetaType::QString ? digits(param.toString()) : keyText(param);
     while (wanted.startsWith(u'0'))
         wanted.remove(0, 1);
-    std::vector<DataSet::Row> rows;
+    std::vector<Row> rows;
     if (!wanted.isEmpty()) {
         const QString document = QStringLiteral(
             "LTRIM(REPLACE(REPLACE(REPLACE(REPLACE(%1, '.', ''), '-', ''), '/', ''), ' ', ''), '0') = :cnpj");
@@ -567,15 +566,16 @@ void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
 // writes, two records per title (detail and message) counted in SEQUENCIAL_LINHA(2) and
 // TOTAL_LINHAS.
 void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
-    DataSet &q = form.qryRemessaCNAB400;
+    const cobranca::HostDataSet &q = form.qryRemessaCNAB400;
     const int linhas = q.RecordCount();
-    auto t = [&q](const char *column) { return q.FieldByName(QString::fromLatin1(column)).AsString(); };
-    auto n = [&q](const char *column) { return q.FieldByName(QString::fromLatin1(column)).AsFloat(); };
+    int atual = 0; // the main query's row being read
+    auto t = [&](const char *column) { return q.value(atual, QString::fromLatin1(column)).toString(); };
+    auto n = [&](const char *column) { return platform::VarToFloat(q.value(atual, QString::fromLatin1(column))); };
     double valorTotal = 0;
-    for (q.First(); !q.Eof(); q.Next())
+    for (atual = 0; atual < linhas; ++atual)
         valorTotal += platform::StrToFloatDef(t("VALOR"), 0) / (plain ? 1 : 100);
     Colunas col;
-    std::vector<DataSet::Row> rows;
+    std::vector<Row> rows;
     int linha = 0;
     // An empty remittance still names the columns.
     auto build = [&] {
@@ -618,12 +618,12 @@ void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
         col.add("VALOR_TOTAL", implied(valorTotal, 11, 2, plain));
         return col.take();
     };
+    atual = -1; // an empty remittance still names the columns
     if (linhas == 0) build();
-    for (q.First(); !q.Eof(); q.Next()) {
+    for (atual = 0; atual < linhas; ++atual) {
         ++linha;
         rows.push_back(build());
     }
-    q.First();
     form.Q_ArquivoReal.Close();
     form.Q_ArquivoReal.LoadData(col.defs(), std::move(rows));
 }
@@ -710,7 +710,7 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
     const QString contaDez = zeros(std::llround(h.contaCorrente), 10);
 
     Colunas col;
-    std::vector<DataSet::Row> rows;
+    std::vector<Row> rows;
     rows.reserve(selecionadas.size());
     // Row -1 names the columns of an empty remittance.
     auto build = [&](int linha, int r) {
@@ -959,10 +959,10 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
 
     form.Q_Parametros.Close();
     form.Q_Parametros.LoadData({{QStringLiteral("RAZAO_SOCIAL"), FieldType::String, 0}},
-                               {DataSet::Row{QVariant(h.razaoSocialRemessa)}});
+                               {Row{QVariant(h.razaoSocialRemessa)}});
     form.Q_Banco.Close();
     form.Q_Banco.LoadData({{QStringLiteral("CODIGO_BANCO"), FieldType::Float, 0}},
-                          {DataSet::Row{QVariant(double(h.banco))}});
+                          {Row{QVariant(double(h.banco))}});
 
     form.Q_BradescoRegistro7.Close();
     form.Q_BradescoRegistro7.OnOpen = [&c](cobranca::HostDataSet &ds) { abrirRegistro7(c, ds); };

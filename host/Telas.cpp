@@ -14,15 +14,14 @@
 #include "session/Module.h"
 #include "session/Utilities.h"
 #include "ui/C_PesquisaGlobal_sg.h"
+#include "widgets/Desktop.h"
 #include "widgets/FormWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <cstdint>
 #include <memory>
 
 namespace host {
@@ -33,48 +32,20 @@ void out(const QString &text) {
     QTextStream(stdout) << text << Qt::endl;
 }
 
-// "--name value" pairs and bare "--flag"s.
-QHash<QString, QString> opcoes(const QStringList &args) {
-    QHash<QString, QString> o;
-    for (int i = 0; i < args.size(); ++i) {
-        if (!args[i].startsWith(QStringLiteral("--")))
-            throw platform::Error(QStringLiteral("Argumento inesperado: ") + args[i]);
-        const QString nome = args[i].mid(2);
-        const bool temValor = i + 1 < args.size() && !args[i + 1].startsWith(QStringLiteral("--"));
-        o.insert(nome, temValor ? args[++i] : QStringLiteral("1"));
-    }
-    return o;
-}
-
-QString exige(const QHash<QString, QString> &o, const QString &nome) {
-    const QString v = o.value(nome);
-    if (v.isEmpty()) throw platform::Error(QStringLiteral("Informe --") + nome);
-    return v;
-}
-
-double numero(const QHash<QString, QString> &o, const QString &nome, double padrao) {
-    if (!o.contains(nome)) return padrao;
-    bool ok = false;
-    const double v = o.value(nome).toDouble(&ok);
-    if (!ok) throw platform::Error(QStringLiteral("--%1 deve ser numérico").arg(nome));
-    return v;
-}
+} // namespace
 
 // The list screen through the module's export, as the ERP opens it.
-int abreRetorno(const QHash<QString, QString> &o) {
-    const QString db = exige(o, QStringLiteral("db"));
-    const double empresa = numero(o, QStringLiteral("empresa"), 1);
-    const bool modal = !o.contains(QStringLiteral("nao-modal"));
+int abreRetorno(const QString &db, double empresa, bool modal) {
     ModuleLibrary module;
     module.DBSyncXE(connectionTextFor(db, empresa));
     module.SetEmpresa(empresa);
-    using Export = void (*)(int32_t, int32_t);
-    const auto abre = reinterpret_cast<Export>(module.symbol("Ex_F_ArquivoRetorno"));
-    abre(0, modal ? 1 : 0);
+    module.Ex_F_ArquivoRetorno(modal);
     // Modeless, the screen runs in the application object the module made, until it is closed.
     if (!modal && QCoreApplication::instance()) QCoreApplication::exec();
     return 0;
 }
+
+namespace {
 
 // The Bradesco-layout account of the demo data: its company, bank and number.
 struct ContaDemo {
@@ -124,16 +95,17 @@ void salva(QWidget &janela, const QString &arquivo) {
     out(QStringLiteral("Tela gravada em %1").arg(arquivo));
 }
 
+} // namespace
+
 // The demo database (made when the folder holds none), a Bradesco remittance answered by the
 // simulated bank with one title it does not know, imported and processed, and the screens drawn
 // off screen: the list, the detail with its lines, the bank lookup.
-int capturaTelas(const QHash<QString, QString> &o) {
-    const QString db = exige(o, QStringLiteral("db"));
-    const QString saida = exige(o, QStringLiteral("saida"));
+int capturaTelas(const QString &db, const QString &saida) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    widgets::exigeTelaGrafica();
     if (!db.startsWith(QStringLiteral("pg:")) && (!QDir(db).exists() || QDir(db).isEmpty()))
         createDatabase(db, true);
     if (!QDir().mkpath(saida)) throw platform::IOError(QStringLiteral("Não foi possível criar ") + saida);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char nome[] = "cobranca";
     char *argv[] = {nome, nullptr};
@@ -164,7 +136,7 @@ int capturaTelas(const QHash<QString, QString> &o) {
     importarRetorno(pedido);
 
     session::moduleLoad();
-    session::dbSync(connectionTextFor(db, conta.empresa).toLocal8Bit().constData());
+    session::dbSync(connectionTextFor(db, conta.empresa).toUtf8().constData());
     struct Fim {
         ~Fim() {
             returns::F_ArquivoRetorno = nullptr;
@@ -235,17 +207,10 @@ int capturaTelas(const QHash<QString, QString> &o) {
     return 0;
 }
 
-} // namespace
-
 bool comandoDeTelas(const QStringList &arguments) {
     if (arguments.isEmpty()) return false;
     return arguments[0] == u"capturar-telas" ||
            (arguments[0] == u"retorno" && (arguments.size() < 2 || arguments[1] != u"importar"));
-}
-
-int telas(const QString &command, const QStringList &arguments) {
-    if (command == u"capturar-telas") return capturaTelas(opcoes(arguments));
-    return abreRetorno(opcoes(arguments));
 }
 
 } // namespace host

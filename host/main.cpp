@@ -2,8 +2,24 @@
 #include "Telas.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <cstdio>
+
+namespace {
+// Qt's own diagnostics reach the operator inside the command's words, each text once; its debug
+// chatter not at all.
+void mensagemDoQt(QtMsgType tipo, const QMessageLogContext &, const QString &texto) {
+    if (tipo == QtDebugMsg || tipo == QtInfoMsg) return;
+    static QSet<QString> vistas;
+    if (vistas.contains(texto)) return;
+    vistas.insert(texto);
+    std::fprintf(stderr, "%s%s\n",
+                 tipo == QtWarningMsg ? "aviso do Qt: " : "erro do Qt: ", texto.toUtf8().constData());
+}
+} // namespace
 
 int main(int argc, char **argv) {
+    qInstallMessageHandler(mensagemDoQt);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -21,6 +21,10 @@ QString driverReason(const QSqlError &e) {
 }
 } // namespace
 
+QString databaseRefusal(const QSqlError &e) {
+    return QStringLiteral("O banco de dados recusou o comando: ") + driverReason(e);
+}
+
 QString checkedIdentifier(const QString &name, bool allowQualified) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
     static const QRegularExpression qualified(
@@ -177,7 +181,7 @@ void Connection::openSqlite() {
     q.prepare(QStringLiteral("INSERT INTO temp.SESSAO_ORBIS (EMPRESA, USUARIO) VALUES (0, ?)"));
     q.addBindValue(params_.user.trimmed().isEmpty() ? QStringLiteral("ORBIS")
                                                     : params_.user.trimmed().toUpper());
-    if (!q.exec()) throw DatabaseError(driverReason(q.lastError()));
+    if (!q.exec()) throw DatabaseError(databaseRefusal(q.lastError()));
 }
 
 void Connection::openPostgres() {
@@ -211,7 +215,7 @@ void Connection::close() {
 void Connection::execute(const QString &sql) {
     if (!isOpen()) throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."));
     QSqlQuery q(db_);
-    if (!q.exec(sql)) throw DatabaseError(driverReason(q.lastError()));
+    if (!q.exec(sql)) throw DatabaseError(databaseRefusal(q.lastError()));
 }
 
 void Connection::startTransaction() {

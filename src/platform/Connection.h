@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,6 +18,10 @@
 #include <memory>
 
 namespace platform {
+
+// What the driver said about a failed statement, inside the module's own words: the driver's text
+// never reaches a person alone.
+QString databaseRefusal(const QSqlError &error);
 
 struct ConnectionParams {
     DialectKind driver = DialectKind::SQLite;

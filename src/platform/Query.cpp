@@ -134,9 +134,7 @@ void Query::prepare() {
     prepared_->setForwardOnly(true);
     prepared_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!prepared_->prepare(parsed_.sql)) {
-        const QString reason = prepared_->lastError().databaseText().trimmed().isEmpty()
-                                   ? prepared_->lastError().text()
-                                   : prepared_->lastError().databaseText().trimmed();
+        const QString reason = databaseRefusal(prepared_->lastError());
         prepared_.reset();
         throw DatabaseError(reason);
     }
@@ -147,9 +145,7 @@ void Query::bindAndExec() {
     for (int i = 0; i < int(slots_.size()); ++i)
         prepared_->bindValue(i, toDatabase(params_[slots_[i]]->Value));
     if (!prepared_->exec()) {
-        const QSqlError e = prepared_->lastError();
-        QString reason = e.databaseText().trimmed();
-        if (reason.isEmpty()) reason = e.text();
+        const QString reason = databaseRefusal(prepared_->lastError());
         // A connection that dropped cannot reuse its prepared statement.
         prepared_.reset();
         throw DatabaseError(reason);

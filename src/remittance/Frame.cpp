@@ -108,7 +108,7 @@ void GeneratorRun::flushPartial() {
 void runGenerator(TF_ArquivoRemessaDetalhe **formVariable, const GeneratorLayout &layout) {
     if (!formVariable || !*formVariable)
         throw platform::Error(QStringLiteral("Tela de remessa não informada."));
-    TF_ArquivoRemessaDetalhe &form = **formVariable;
+    ContextoRemessa form(**formVariable);
     RemessaFile file(form.NomeArquivoRemessa);
     GeneratorRun run(form, file);
     run.rows = layout.source ? &layout.source(form) : &form.qryRemessaCNAB400;

@@ -4,6 +4,7 @@
 // only their records; numbering, messages and file handling live here once.
 
 #include "cobranca/ArquivoRemessa.h"
+#include "remittance/ContextoRemessa.h"
 #include "remittance/RecordWriter.h"
 
 #include <QFile>
@@ -52,8 +53,8 @@ LayoutCheck standardLayoutCheck(const QString &agent, std::set<int> accepted = {
 // What a generator is writing now: the row source, the record counter, the output.
 class GeneratorRun {
 public:
-    GeneratorRun(TF_ArquivoRemessaDetalhe &form, RemessaFile &file) : form(form), file_(file) {}
-    TF_ArquivoRemessaDetalhe &form;
+    GeneratorRun(ContextoRemessa &form, RemessaFile &file) : form(form), file_(file) {}
+    ContextoRemessa &form;
     platform::DataSet *rows = nullptr; // the main dataset
 
     // The current row's column as text / number; a missing column raises field-not-found.
@@ -82,7 +83,7 @@ private:
 struct GeneratorLayout {
     LayoutCheck layouts;
     // The dataset whose rows are written (the main query unless the layout reads another).
-    std::function<platform::DataSet &(TF_ArquivoRemessaDetalhe &)> source;
+    std::function<platform::DataSet &(ContextoRemessa &)> source;
     // A refusal found before the header: show the message and return false (an empty file is left).
     std::function<bool(GeneratorRun &)> before;
     std::function<void(GeneratorRun &)> header, detail, trailer;

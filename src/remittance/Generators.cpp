@@ -7,14 +7,14 @@ namespace remittance {
 namespace {
 struct Entry {
     const char *name;
-    cobranca::GeradorRemessa run;
+    Gerador run;
 };
 #define COBRANCA_GENERATOR_ENTRY(name) {#name, &layouts::name},
 const Entry kGenerators[] = {COBRANCA_GENERATORS(COBRANCA_GENERATOR_ENTRY)};
 #undef COBRANCA_GENERATOR_ENTRY
 } // namespace
 
-cobranca::GeradorRemessa findGenerator(const QString &exportName) {
+Gerador findGenerator(const QString &exportName) {
     for (const Entry &e : kGenerators)
         if (exportName == QLatin1String(e.name)) return e.run;
     return nullptr;

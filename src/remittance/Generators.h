@@ -89,7 +89,9 @@ COBRANCA_GENERATORS(COBRANCA_DECLARE_GENERATOR)
 } // namespace remittance::layouts
 
 namespace remittance {
+// A generator as the module calls it; the export of the same name wraps it for the host.
+using Gerador = void (*)(cobranca::TF_ArquivoRemessaDetalhe **Form);
 // The generator exported under this name, or nullptr.
-cobranca::GeradorRemessa findGenerator(const QString &exportName);
+Gerador findGenerator(const QString &exportName);
 QStringList generatorNames();
 } // namespace remittance

@@ -1,7 +1,5 @@
 #include "session/ConnectionText.h"
 
-#include "platform/Codec.h"
-
 namespace session {
 
 ConnectionText ConnectionText::parse(const QString &text) {
@@ -18,7 +16,7 @@ ConnectionText ConnectionText::parse(const QString &text) {
 
 ConnectionText ConnectionText::fromHost(const char *text) {
     if (!text) return ConnectionText();
-    return parse(platform::BankFileCodec(QStringLiteral("windows-1252")).decode(QByteArray(text)));
+    return parse(QString::fromUtf8(text));
 }
 
 QString ConnectionText::value(const QString &name) const {

@@ -14,7 +14,9 @@ namespace session {
 class ConnectionText {
 public:
     static ConnectionText parse(const QString &text);
-    static ConnectionText fromHost(const char *text); // 8-bit text in the ANSI code page, NUL-terminated
+    // UTF-8, the code page of the system here, NUL-terminated: a database folder named with
+    // accents reaches the driver as the host wrote it.
+    static ConnectionText fromHost(const char *text);
     QString value(const QString &name) const;
     bool contains(const QString &name) const;
 

@@ -70,12 +70,29 @@ void installDesktop() {
     };
 }
 
+void exigeTelaGrafica() {
+#if defined(Q_OS_LINUX)
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString pedidas = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (pedidas.isEmpty() && (x11 || wayland)) return;
+    // A list of platforms is tried in order; those that draw off screen need no display.
+    for (const QString &pedida : pedidas.split(u';', Qt::SkipEmptyParts)) {
+        const QString plataforma = pedida.section(u':', 0, 0);
+        if (plataforma == u"xcb" ? x11 : plataforma.startsWith(u"wayland") ? wayland : true) return;
+    }
+    throw platform::Error(QString::fromUtf8(kMsgSemTela));
+#endif
+}
+
 bool relogiosDivergem(const QDateTime &servidor, const QDateTime &local) {
     const qint64 tresHoras = 3 * 60 * 60;
     return servidor.addSecs(-tresHoras) > local || servidor.addSecs(tresHoras) < local;
 }
 
 void abreArquivoRetorno(bool modal) {
+    exigeTelaGrafica();
     session::ensureApplication(makeApplication);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw platform::Error(

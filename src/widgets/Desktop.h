@@ -14,9 +14,17 @@ void installDesktop();
 bool relogiosDivergem(const QDateTime &servidor, const QDateTime &local);
 inline const char *const kMsgRelogio = "Data/hora do servidor é muito diferente do computador local.";
 
+inline const char *const kMsgSemTela =
+    "Não há tela gráfica para abrir as telas do módulo: defina DISPLAY ou WAYLAND_DISPLAY.";
+
+// Raises kMsgSemTela when a windowed application would find no display to draw on, instead of
+// letting Qt end the whole process (the host's included).
+void exigeTelaGrafica();
+
 // What Ex_F_ArquivoRetorno does: a new list screen becomes the current one; modal, it is shown
 // only when the clocks agree and is destroyed afterwards; modeless, it lives until it is closed.
-// Makes the module's own windowed application object when the host has none.
+// Makes the module's own windowed application object when the host has none; without a display
+// to draw on it raises kMsgSemTela instead.
 void abreArquivoRetorno(bool modal);
 
 // The modeless list screens still open, and the desktop's hooks; called by LibExit.

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 
 using CommandRun = hosttest::Execucao;
-const auto runCobranca = hosttest::cobranca;
+const auto runCobranca = [](const QStringList &args) { return hosttest::cobranca(args); };
 
 class HostCommands : public hosttest::HostDatabaseTest {};
 COBRANCA_DATABASE_TEST_SUITE(HostCommands);
@@ -66,6 +66,26 @@ TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
     EXPECT_EQ(
         runCobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")}).out,
         info.out);
+
+    {
+        auto c = host::openDatabase(target());
+        // The login that made the database may work for the demo companies (on PostgreSQL the
+        // role of the connection, not the ERP's user ORBIS).
+        platform::Query permitidas(*c, QStringLiteral("SELECT COUNT(*) FROM ORBIS.EMPRESAS_PERMITIDAS WHERE "
+                                                      "USUARIO = ") +
+                                           c->dialect().currentUser());
+        permitidas.Open();
+        EXPECT_EQ(permitidas.Fields(0).AsInteger(), 2);
+        // A value holding a "%3" is printed as it is, not as another column.
+        platform::Query nome(*c, QStringLiteral("UPDATE ORBIS_FIS.EMPRESA SET RAZAO_SOCIAL = 'Loja 100%3 %1' "
+                                                "WHERE CODIGO_EMPRESA = 1"));
+        nome.ExecSQL();
+    }
+    const CommandRun text = runCobranca({QStringLiteral("info"), QStringLiteral("--db"), target()});
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    const QString cnpj =
+        json[QStringLiteral("empresas")].toArray()[0].toObject()[QStringLiteral("cnpj")].toString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("  1  Loja 100%3 %1  ") + cnpj)) << text.out.toStdString();
 }
 
 TEST(HostCommandsFailures, badInputIsAClearErrorAndLeavesNothingBehind) {
@@ -82,7 +102,7 @@ TEST(HostCommandsFailures, badInputIsAClearErrorAndLeavesNothingBehind) {
          1,
          "erro:"},
         {{QStringLiteral("init-db"), QStringLiteral("--db"), file.fileName()}, 1, "não é uma pasta"},
-        {{QStringLiteral("init-db")}, 1, "Informe --db"},
+        {{QStringLiteral("init-db")}, 2, "informe --db"},
         {{QStringLiteral("info"), QStringLiteral("--db"), QDir(dir.path()).filePath(QStringLiteral("nada"))},
          1,
          "não existe"},
@@ -107,11 +127,11 @@ QByteArray contextAsJson(platform::Connection &c, double remessa) {
     cobranca::TF_ArquivoRemessaDetalhe form;
     host::carregarRemessa(c, remessa, form);
     QJsonArray rows;
-    platform::DataSet &q = form.qryRemessaCNAB400;
-    for (q.First(); !q.Eof(); q.Next()) {
+    const cobranca::HostDataSet &q = form.qryRemessaCNAB400;
+    for (const cobranca::Row &values : q.Rows()) {
         QJsonObject row;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            row.insert(q.Fields(i).FieldName(), QJsonValue::fromVariant(q.Fields(i).Value()));
+        for (int i = 0; i < q.Fields().size(); ++i)
+            row.insert(q.Fields()[i].name, QJsonValue::fromVariant(values.value(i)));
         rows.append(row);
     }
     QJsonObject params;

@@ -5,6 +5,7 @@
 #include "platform/Query.h"
 #include "support/TestDatabase.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <initializer_list>
@@ -16,8 +17,22 @@ struct Execucao {
     QString out, err;
 };
 
-inline Execucao cobranca(const QStringList &args) {
+// What the command runs with besides the test's own environment.
+struct Ambiente {
+    QStringList sem;            // variables removed
+    QMap<QString, QString> com; // variables set
+    QString pasta;              // working folder, when not the test's
+};
+
+inline Execucao cobranca(const QStringList &args, const Ambiente &ambiente = {}) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &nome : ambiente.sem)
+        env.remove(nome);
+    for (auto it = ambiente.com.begin(); it != ambiente.com.end(); ++it)
+        env.insert(it.key(), it.value());
+    p.setProcessEnvironment(env);
+    if (!ambiente.pasta.isEmpty()) p.setWorkingDirectory(ambiente.pasta);
     p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
     p.waitForFinished(600000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "remittance/ContextoRemessa.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -160,8 +161,9 @@ TEST_P(RemessaContexto, bradescoRemittanceSendsEachPendingInstructionInTheLayout
     }
     ASSERT_EQ(esperadas.size(), enviadas.size());
 
-    cobranca::TF_ArquivoRemessaDetalhe form;
-    host::carregarRemessa(connection(), remessa, form);
+    cobranca::TF_ArquivoRemessaDetalhe tela;
+    host::carregarRemessa(connection(), remessa, tela);
+    remittance::ContextoRemessa form(tela); // as the generators read it
     auto &ds = form.qryRemessaCNAB400;
     ASSERT_EQ(ds.RecordCount(), int(esperadas.size()));
     EXPECT_EQ(ds.ParamByName(QStringLiteral("CODIGO_BANCO")).toInt(), 237);
@@ -250,8 +252,9 @@ TEST_P(RemessaContexto, remittanceWithNothingToSendStillOffersEveryColumn) {
 }
 
 TEST_P(RemessaContexto, bancoRealsQueryNumbersTwoRecordsPerTitleAndTotalsTheFile) {
-    cobranca::TF_ArquivoRemessaDetalhe form;
-    host::carregarRemessa(connection(), remessa, form);
+    cobranca::TF_ArquivoRemessaDetalhe tela;
+    host::carregarRemessa(connection(), remessa, tela);
+    remittance::ContextoRemessa form(tela); // as the generators read it
     platform::DataSet &main = form.qryRemessaCNAB400;
     platform::DataSet &real = form.Q_ArquivoReal;
     const int n = main.RecordCount();
@@ -289,8 +292,9 @@ TEST_P(RemessaContexto, guarantorAddressIsFoundByTheDigitsOfItsDocument) {
          true},
         {"SELECT '00.000.000/0001-91' FROM ORBIS.CONFIG_ORBIS", false},
     };
-    cobranca::TF_ArquivoRemessaDetalhe form;
-    host::carregarRemessa(connection(), remessa, form);
+    cobranca::TF_ArquivoRemessaDetalhe tela;
+    host::carregarRemessa(connection(), remessa, tela);
+    remittance::ContextoRemessa form(tela);
     auto &r7 = form.Q_BradescoRegistro7;
     for (const auto &[sql, encontrado] : cases) {
         Query q(connection(), QString::fromLatin1(sql));

@@ -78,7 +78,7 @@ const QStringList kGuarantorAddress{QStringLiteral("Rua do Avalista, 99 - Centro
 
 struct MemberCase {
     const char *name;
-    cobranca::GeradorRemessa generate;
+    remittance::Gerador generate;
     const char *bankField;   // header 77-94
     const char *recordTypes; // three rows, each with an invoice and a guarantor address found
     bool ownCounter;
@@ -278,7 +278,7 @@ TEST(BradescoRemessa, eachMemberWritesItsOwnFieldsWhereItDiffers) {
         QStringLiteral("RUA SAO BENTO, 1500").leftJustified(25) + QStringLiteral("SAO JOSE DOS SP");
     const struct {
         const char *member;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int record; // 0 header, 1 first detail
         int position, length;
@@ -527,7 +527,7 @@ TEST(BradescoRemessa, invoiceRecordOnlyForTitlesWithAnInvoice) {
 TEST(BradescoRemessa, guarantorAddressRecordRepeatsTheFirstRowsAddressAndEachDetailsOurNumber) {
     const struct {
         const char *member;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         const char *firstOurNumber, *secondOurNumber;
     } cases[] = {
         {"uy3", ex_gera_remessa_cobranca_uy3, "12345678901 ", "555         "},
@@ -595,7 +595,7 @@ TEST(BradescoRemessa, guarantorAddressDeliveredShortKeepsEveryPieceInItsPlace) {
 TEST(BradescoRemessa, emptyRemittanceWritesHeaderAndTrailerOnly) {
     const struct {
         const char *member;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         const char *trailerNumber;
     } cases[] = {
         {"bradesco: the total read from the empty first row", ex_gera_remessa_cobranca_bradesco, "000000"},

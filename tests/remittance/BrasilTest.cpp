@@ -62,7 +62,7 @@ Columns title() {
 
 struct MemberCase {
     const char *name;
-    cobranca::GeradorRemessa generate;
+    remittance::Gerador generate;
     const char *recordTypes; // two registrations and a due-date change
     const char *cnab240Message, *otherMessage;
 };
@@ -143,7 +143,7 @@ TEST(BrasilRemessa, detailFollowsTheTitleAndTheMember) {
     const QString street = QStringLiteral("RUA SAO BENTO, 1500").leftJustified(37) + QString(15, u' ');
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         Changes changes;
         int position, length;
         QString expected;

@@ -91,7 +91,7 @@ TEST(CaixaRemessa, aMessageRecordFollowsEachBoletoTheBankPrintsAndEveryRecordIsN
 TEST(CaixaRemessa, bothVersionsWriteHeaderAndDetailAtTheBanksPositions) {
     const struct {
         const char *member;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         int record, position, length;
         QString expected;
     } cases[] = {

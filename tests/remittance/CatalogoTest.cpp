@@ -92,13 +92,13 @@ struct Fixture : RemessaFixture {
     explicit Fixture(int item = 1) : RemessaFixture(item) {
         form.Q_Parametros.LoadData({{QStringLiteral("RAZAO_SOCIAL")}},
                                    {{QString::fromUtf8("Comércio Rural Ltda")}});
-        form.Q_Banco.LoadData({{QStringLiteral("CODIGO_BANCO"), platform::FieldType::Float}}, {{453.0}});
+        form.Q_Banco.LoadData({{QStringLiteral("CODIGO_BANCO"), cobranca::FieldType::Float}}, {{453.0}});
     }
 };
 
 struct MemberCase {
     const char *name;
-    cobranca::GeradorRemessa generate;
+    remittance::Gerador generate;
     const char *bankField;   // header 77-94
     const char *recordTypes; // two titles
     bool ownCounter;
@@ -219,7 +219,7 @@ TEST(CatalogoRemessa, commonPartOfTheDetailCarriesTheTitleAndThePayerCleaned) {
 TEST(CatalogoRemessa, eachBankWritesItsOwnFieldsWhereItReadsThem) {
     const struct {
         const char *what;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int record, position, length;
         QString expected;
@@ -429,7 +429,7 @@ TEST(CatalogoRemessa, banestesNamesTheAgencyInASecondDetailWhenTheAccountAsks) {
 }
 
 TEST(CatalogoRemessa, invoiceRecordsOnlyForTitlesWithAnInvoice) {
-    for (const cobranca::GeradorRemessa g :
+    for (const remittance::Gerador g :
          {ex_gera_remessa_cobranca_creditpartners, ex_gera_remessa_cobranca_industrial_brasilv2}) {
         Fixture f;
         f.load({with(title(), {{"NOTA_SAIDA", QVariant()}}), with(title(), {{"NOTA_SAIDA", " "}})});
@@ -500,12 +500,12 @@ TEST(CatalogoRemessa, realWritesItsOwnQueryWithAMessageRecordAfterEachDetailWhat
         Fixture f(item);
         f.load({title()}); // the main query is not Real's
         QStringList names = realTitle(1).keys();
-        QVector<platform::FieldDef> defs;
+        QList<cobranca::FieldDef> defs;
         for (const QString &n : names)
-            defs.push_back({n, platform::FieldType::String, 0});
-        std::vector<platform::DataSet::Row> rows;
+            defs.push_back({n, cobranca::FieldType::String, 0});
+        std::vector<cobranca::Row> rows;
         for (int row : {1, 2}) {
-            platform::DataSet::Row values;
+            cobranca::Row values;
             const Columns c = realTitle(row);
             for (const QString &n : names)
                 values << c.value(n);
@@ -541,7 +541,7 @@ TEST(CatalogoRemessa, fixedPositionsAgreeWithRealRemittancesOfTheSameBanks) {
     const QString peers = QStringLiteral(COBRANCA_SOURCE_DIR "/../shared/fixtures/peers/");
     const struct {
         const char *file;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         std::vector<std::array<int, 3>> fields; // record (0 header, 1 detail, 2 trailer), position, length
     } cases[] = {
         {"brcobranca/remessa/remessa-banco-nordeste-cnab400.rem",

@@ -94,7 +94,7 @@ Columns title() {
     };
 }
 
-QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows, int item = 0) {
+QStringList generate(remittance::Gerador generator, const std::vector<Columns> &rows, int item = 0) {
     RemessaFixture f(item);
     f.load(rows);
     f.run(generator);
@@ -118,7 +118,7 @@ QString shape(const QStringList &records) {
 TEST(Cnab240Remessa, twoTitlesMakeOneBatchOfSixSegmentsCountedInBothTrailers) {
     const struct {
         const char *bank;
-        cobranca::GeradorRemessa generator;
+        remittance::Gerador generator;
         int item;
         const char *code;
         const char *batchCount; // the batch trailer's record count
@@ -151,7 +151,7 @@ TEST(Cnab240Remessa, twoTitlesMakeOneBatchOfSixSegmentsCountedInBothTrailers) {
 
 TEST(Cnab240Remessa, emptyRemittanceWritesHeadersAndTrailersCountingThemselves) {
     const struct {
-        cobranca::GeradorRemessa generator;
+        remittance::Gerador generator;
         const char *batchCount;
     } cases[] = {{ex_gera_remessa_cobranca_cnab240, "000002"}, {ex_gera_remessa_cobranca_sicoob, "000000"}};
     for (const auto &c : cases) {
@@ -487,7 +487,7 @@ TEST(SicoobRemessa, cnab400FollowsTheTitleAndTheBeneficiary) {
 }
 
 TEST(Cnab240Remessa, refusedItemsShowTheMessageAndLeaveAnEmptyFile) {
-    for (cobranca::GeradorRemessa generator :
+    for (remittance::Gerador generator :
          {ex_gera_remessa_cobranca_cnab240, ex_gera_remessa_cobranca_sicoob}) {
         for (int item : {2, 3}) {
             RemessaFixture f(item);
@@ -504,7 +504,7 @@ TEST(Cnab240Remessa, refusedItemsShowTheMessageAndLeaveAnEmptyFile) {
 TEST(Cnab240Remessa, missingColumnOrOverlongValueRaises) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generator;
+        remittance::Gerador generator;
         int item;
         QStringList without;
         std::initializer_list<std::pair<const char *, QVariant>> changes;

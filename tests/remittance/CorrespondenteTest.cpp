@@ -85,7 +85,7 @@ QString blanks(int n) {
 
 struct MemberCase {
     const char *name;
-    cobranca::GeradorRemessa generate;
+    remittance::Gerador generate;
     const char *bankField; // header 77-94 (77-99 for Votorantim)
     const char *kinds; // record kinds of a file of three titles, each with a fine, an invoice and an address
     bool ownCounter;
@@ -134,7 +134,7 @@ std::vector<Columns> threeTitles() {
     return rows;
 }
 
-QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows, int item = 1,
+QStringList generate(remittance::Gerador generator, const std::vector<Columns> &rows, int item = 1,
                      int remittanceBank = 0) {
     RemessaFixture f(item);
     f.load(rows);
@@ -242,7 +242,7 @@ TEST(CorrespondenteRemessa, abcBrasilWritesHeaderDetailAndTrailerAtTheBanksPosit
 TEST(CorrespondenteRemessa, detailFollowsTheTitleAndTheMember) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         int remittanceBank;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int position, length;

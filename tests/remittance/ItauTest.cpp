@@ -82,7 +82,7 @@ std::vector<Columns> threeTitles() {
 
 struct MemberCase {
     const char *name;
-    cobranca::GeradorRemessa generate;
+    remittance::Gerador generate;
     int headerPos, headerLen; // where the header names the bank (or the company's code)
     const char *headerText;
     const char *recordTypes; // three rows, each with an invoice
@@ -212,7 +212,7 @@ TEST(ItauRemessa, representativeWritesHeaderDetailAndTrailerAtTheBanksPositions)
 TEST(ItauRemessa, detailFollowsTheTitleAndKeepsEveryFieldInItsPlace) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int position, length;
         const char *expected;

@@ -5,6 +5,7 @@
 
 #include "cobranca/ArquivoRemessa.h"
 #include "platform/Dialogs.h"
+#include "remittance/Generators.h"
 
 #include <QFile>
 #include <QMap>
@@ -56,12 +57,12 @@ struct RemessaFixture {
     }
     static void loadInto(cobranca::HostDataSet &target, const QStringList &names,
                          const std::vector<Columns> &rows) {
-        QVector<platform::FieldDef> defs;
+        QList<cobranca::FieldDef> defs;
         for (const QString &name : names)
-            defs.push_back({name, platform::FieldType::String, 0});
-        std::vector<platform::DataSet::Row> data;
+            defs.push_back({name, cobranca::FieldType::String});
+        std::vector<cobranca::Row> data;
         for (const Columns &row : rows) {
-            platform::DataSet::Row values;
+            cobranca::Row values;
             for (const QString &name : names)
                 values << row.value(name);
             data.push_back(values);
@@ -72,7 +73,7 @@ struct RemessaFixture {
     // The guarantor's address query answers `row` for the CPF/CNPJ `cnpj`, nothing for any other.
     void guarantorAddress(const QString &cnpj, const QStringList &row) {
         form.Q_BradescoRegistro7.OnOpen = [cnpj, row](cobranca::HostDataSet &q) {
-            std::vector<platform::DataSet::Row> rows;
+            std::vector<cobranca::Row> rows;
             if (!row.isEmpty() && q.ParamByName(QStringLiteral("CNPJ")).toString() == cnpj)
                 rows.push_back({row.value(0), row.value(1), row.value(2), row.value(3)});
             q.LoadData({{QStringLiteral("endereco")},
@@ -83,7 +84,7 @@ struct RemessaFixture {
         };
     }
 
-    void run(cobranca::GeradorRemessa generator) { generator(&formVariable); }
+    void run(remittance::Gerador generator) { generator(&formVariable); }
 
     // Every scripted message was shown, and no other.
     void expectMessagesAsScripted() const {

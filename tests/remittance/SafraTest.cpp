@@ -55,7 +55,7 @@ Columns title() {
 QString blanks(int n) {
     return QString(n, u' ');
 }
-QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows) {
+QStringList generate(remittance::Gerador generator, const std::vector<Columns> &rows) {
     RemessaFixture f;
     f.load(rows);
     f.run(generator);
@@ -102,7 +102,7 @@ TEST(SafraRemessa, representativeWritesHeaderDetailAndTrailerAtTheBanksPositions
 TEST(SafraRemessa, versionsFillInstructionsInterestDiscountAndRebateEachTheirWay) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int position, length;
         const char *expected;

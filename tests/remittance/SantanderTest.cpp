@@ -61,7 +61,7 @@ Columns title() {
     };
 }
 
-const cobranca::GeradorRemessa kMembers[] = {ex_gera_remessa_cobranca_santander,
+const remittance::Gerador kMembers[] = {ex_gera_remessa_cobranca_santander,
                                              ex_gera_remessa_cobranca_santanderV2_0,
                                              ex_gera_remessa_cobranca_banespa};
 
@@ -152,7 +152,7 @@ TEST(SantanderRemessa, detailFollowsTheAccountTheFineAndWhoPrints) {
 TEST(SantanderRemessa, eachMemberWritesItsOwnFieldsWhereItDiffers) {
     const struct {
         const char *member;
-        cobranca::GeradorRemessa generate;
+        remittance::Gerador generate;
         Changes changes;
         int record, position, length;
         QString expected;

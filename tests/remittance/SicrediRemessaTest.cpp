@@ -60,7 +60,7 @@ Columns title() {
     };
 }
 
-QStringList generate(cobranca::GeradorRemessa generator, const std::vector<Columns> &rows) {
+QStringList generate(remittance::Gerador generator, const std::vector<Columns> &rows) {
     RemessaFixture f;
     f.load(rows);
     f.run(generator);
@@ -76,7 +76,7 @@ const std::initializer_list<std::pair<const char *, QVariant>> kWithGuarantorAnd
 TEST(SicrediRemessa, eachTitleGetsItsRecordsNumberedInSequenceAndTheTrailerCountsThemAll) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generator;
+        remittance::Gerador generator;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         const char *types; // one title
     } cases[] = {
@@ -142,7 +142,7 @@ TEST(SicrediRemessa, headerAndDetailCarryTheTitleInSicredisCodes) {
 TEST(SicrediRemessa, detailAndExtraRecordsFollowTheTitle) {
     const struct {
         const char *condition;
-        cobranca::GeradorRemessa generator;
+        remittance::Gerador generator;
         std::initializer_list<std::pair<const char *, QVariant>> changes;
         int record, position, length;
         QString expected;
@@ -251,7 +251,7 @@ TEST(SicrediRemessa, refusedLayoutShowsItsMessageAndLeavesAnEmptyFile) {
         const char *message;
     } cases[] = {{0, "Layout \"CNAB240\" não disponível para o Banco Sicredi."},
                  {2, "Layout não disponível para o Banco Sicredi."}};
-    for (cobranca::GeradorRemessa generator :
+    for (remittance::Gerador generator :
          {ex_gera_remessa_cobranca_sicredi, ex_gera_remessa_cobranca_sicrediv1})
         for (const auto &c : cases) {
             RemessaFixture f(c.item);
@@ -299,7 +299,7 @@ protected:
         q.ExecSQL();
     }
     // The four 80-character message fields of the title's type 2 record.
-    QStringList campos(cobranca::GeradorRemessa generator) {
+    QStringList campos(remittance::Gerador generator) {
         const QStringList r = generate(generator, {with(title(), {{"IMPRIME_BOLETO", "0"}})});
         EXPECT_EQ(r.size(), 4);
         if (r.size() < 3) return {};

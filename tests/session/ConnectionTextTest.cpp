@@ -25,8 +25,8 @@ TEST(ConnectionText, linesByAnyLineEndNamesIgnoringCaseButNeverTrimmed) {
     }
 }
 
-TEST(ConnectionText, hostTextIsWindows1252) {
-    const ConnectionText t = ConnectionText::fromHost("USER NAME=Jo\xE3o\r\nPASSWORD=s\xE9");
+TEST(ConnectionText, hostTextIsUtf8) {
+    const ConnectionText t = ConnectionText::fromHost("USER NAME=Jo\xC3\xA3o\r\nPASSWORD=s\xC3\xA9");
     EXPECT_EQ(t.value(QStringLiteral("USER NAME")), QStringLiteral("João"));
     EXPECT_EQ(t.value(QStringLiteral("password")), QStringLiteral("sé"));
     EXPECT_EQ(ConnectionText::fromHost(nullptr).value(QStringLiteral("USER NAME")), QString());

@@ -14,10 +14,31 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace platform;
 
-TEST(ModuleExports, aDatabaseTheModuleCannotUseIsAClearErrorForTheHost) {
+namespace {
+// What the process writes to standard error while `work` runs: where the loaded module's error
+// box goes when no screen is up.
+template <typename Work> QString standardError(Work work) {
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(capture.handle(), 2);
+    work();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    capture.seek(0);
+    return QString::fromUtf8(capture.readAll());
+}
+} // namespace
+
+TEST(ModuleExports, aDatabaseTheModuleCannotUseIsShownInItsErrorBoxAndAnsweredWithZero) {
     QTemporaryDir empty;
     const struct {
         QString text;
@@ -27,16 +48,21 @@ TEST(ModuleExports, aDatabaseTheModuleCannotUseIsAClearErrorForTheHost) {
         {QStringLiteral("SERVER NAME=") + empty.path(), "não contém um banco de dados"},
         {QStringLiteral("SERVER NAME =") + empty.path(), "não informada"},
         {QStringLiteral("DRIVER NAME=Oracle\nSERVER NAME=x"), "DRIVER NAME desconhecido"},
-        {QStringLiteral("DRIVER NAME=PG\nSERVER NAME=host=/nonexistent-socket-dir dbname=x"), "PostgreSQL"},
+        {QStringLiteral("DRIVER NAME=PG\nSERVER NAME=host=/nonexistent-socket-dir dbname=x"),
+         "Falha ao conectar ao PostgreSQL"},
     };
     for (const auto &c : cases) {
         host::ModuleLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));
-        try {
-            module.DBSyncXE(c.text);
-            ADD_FAILURE() << "connected with " << c.text.toStdString();
-        } catch (const std::exception &e) {
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-        }
+        const QString shown = standardError([&] {
+            try {
+                module.DBSyncXE(c.text);
+                ADD_FAILURE() << "connected with " << c.text.toStdString();
+            } catch (const host::ModuleAborted &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("O módulo não conectou ao banco de dados."));
+            }
+        });
+        EXPECT_TRUE(shown.startsWith(QStringLiteral(".:: Erro ::. "))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.expected))) << shown.toStdString();
     }
 }
 
@@ -72,7 +98,7 @@ TEST_P(Session, theLoadedModuleConnectsAndSetsTheCompany) {
     EXPECT_EQ(session::EmpresaSessao(), 42);
     QString noCompany = db->connectionText();
     noCompany.replace(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("FOO=1"));
-    session::dbSync(noCompany.toLatin1().constData());
+    session::dbSync(noCompany.toUtf8().constData());
     EXPECT_EQ(session::EmpresaSessao(), 0);
 }
 

@@ -12,7 +12,7 @@ namespace testsupport {
 inline void conectaModulo(const TestDatabase &db, const QString &hostFolder) {
     session::moduleLoad();
     session::Global_Library->hostFolder = hostFolder;
-    session::dbSync(db.connectionText().toLatin1().constData());
+    session::dbSync(db.connectionText().toUtf8().constData());
 }
 
 } // namespace testsupport

@@ -96,22 +96,22 @@ protected:
         modulo = std::make_unique<host::ModuleLibrary>(QStringLiteral(COBRANCA_LIBRARY_PATH));
         modulo->DBSyncXE(db->connectionText());
         modulo->SetEmpresa(1);
-        abre = reinterpret_cast<void (*)(int32_t, int32_t)>(modulo->symbol("Ex_F_ArquivoRetorno"));
+        abre = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(modulo->symbol("Ex_F_ArquivoRetorno"));
     }
     void TearDown() override {
         modulo.reset(); // LibExit
         DatabaseTest::TearDown();
     }
     std::unique_ptr<host::ModuleLibrary> modulo;
-    void (*abre)(int32_t, int32_t) = nullptr;
+    int32_t (*abre)(int32_t, int32_t) = nullptr;
 };
 COBRANCA_DATABASE_TEST_SUITE(ExportacaoTela);
 
 TEST_P(ExportacaoTela, modelessReturnsAtOnceAndLibExitReleasesTheScreen) {
-    abre(0, 0x100); // only the low byte counts: modeless
+    EXPECT_EQ(abre(0, 0x100), 1); // only the low byte counts: modeless
     QWidget *janela = janelaVisivel(QStringLiteral("Arquivo de Retorno"));
     ASSERT_NE(janela, nullptr);
-    abre(0, 0);
+    EXPECT_EQ(abre(0, 0), 1);
     int abertas = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         abertas += w->isVisible() && w->windowTitle() == u"Arquivo de Retorno";

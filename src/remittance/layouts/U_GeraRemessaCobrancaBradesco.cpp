@@ -392,12 +392,12 @@ void guarantorAddressRecord(GeneratorRun &r, const FileValues &v, const QString 
 
 // The guarantor's address, looked up once by the first row's CPF/CNPJ; empty when none is found.
 QString readGuarantorAddress(GeneratorRun &r) {
-    cobranca::HostDataSet &q = r.form.Q_BradescoRegistro7;
+    DadosDoHost &q = r.form.Q_BradescoRegistro7;
     q.Close();
     q.setParam(QStringLiteral("CNPJ"), r.text("CPF_CNPJ_AVALISTA"));
     q.Open();
     struct CloseAfter {
-        cobranca::HostDataSet &q;
+        DadosDoHost &q;
         ~CloseAfter() { q.Close(); }
     } closeAfter{q};
     if (q.IsEmpty()) return {};

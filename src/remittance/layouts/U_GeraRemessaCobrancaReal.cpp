@@ -87,7 +87,7 @@ void trailerComTotais(GeneratorRun &r) {
 void ex_gera_remessa_cobranca_real(TF_ArquivoRemessaDetalhe **Form) {
     GeneratorLayout layout;
     layout.layouts.anyItem = true;
-    layout.source = [](TF_ArquivoRemessaDetalhe &form) -> platform::DataSet & { return form.Q_ArquivoReal; };
+    layout.source = [](ContextoRemessa &form) -> platform::DataSet & { return form.Q_ArquivoReal; };
     layout.header = cabecalho;
     layout.detail = [](GeneratorRun &r) {
         detail(r);

@@ -13,7 +13,7 @@ using namespace cnab400;
 using cobranca::TF_ArquivoRemessaDetalhe;
 
 // The first row of one of the screen's small queries.
-QString primeiraLinha(cobranca::HostDataSet &q, const char *column) {
+QString primeiraLinha(DadosDoHost &q, const char *column) {
     q.Open();
     q.First();
     return q.FieldByName(QString::fromLatin1(column)).AsString();
