@@ -1,16 +1,15 @@
-// Importing a large Bradesco return: a new return created on the list screen, the account chosen
-// and the file imported through the detail screen and the module's Bradesco importer, exactly as
-// `cobranca retorno importar` does it; every line is matched to its title and account, completed
-// and stored on its own.
+// Importing a large Bradesco return exactly as `cobranca retorno importar` does it: the import
+// service reads the file through the module's Bradesco importer, matches every line to its title
+// and account set-wise and stores the lines in one transaction.
 //
 //   bench_importacao [--linhas N] [--titulos N1,N2,...] [--pg "libpq keywords"] [--processar]
 //
-// With --processar the import goes on with the processing the screen offers: every line settled
-// or recorded in one transaction, timed on its own (lines and commit, without the questions).
-// For each title count it makes a new demo database (SQLite in a temporary folder; on PostgreSQL a
-// database of its own, dropped afterwards), adds Bradesco titles until the bank has that many,
-// writes a return of N lines (half entries confirmed, half paid) over titles spread across the
-// portfolio, and times the import alone.
+// With --processar the import goes on with the processing: every line settled or recorded in one
+// transaction, timed on its own (lines and commit, without the questions). For each title count it
+// makes a new demo database (SQLite in a temporary folder; on PostgreSQL a database of its own,
+// dropped afterwards), adds Bradesco titles until the bank has that many, writes a return of N lines
+// (half entries confirmed, half paid) over titles spread across the portfolio, times the import
+// alone, and then the floor: the same stored rows inserted again in one transaction.
 
 #include "BenchData.h"
 #include "Database.h"
@@ -35,7 +34,36 @@ struct Figures {
     double seconds = 0;
     int processadas = 0;
     double segundosProcessamento = 0;
+    double segundosChao = 0; // the floor: the same rows inserted in one transaction, nothing else
 };
+
+// The floor the import is measured against: the return's stored lines read back and inserted again,
+// one prepared statement in one transaction through the same driver, into a table of the same
+// shape. No matching, no keys, no conversions: what storing the rows costs at the least.
+double chao(platform::Connection &c, double retorno) {
+    platform::Query linhas(c, QStringLiteral("SELECT * FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
+                                             "SEQUENCIAL_RETORNO = :R"));
+    linhas.ParamByName(QStringLiteral("R")).setAsFloat(retorno);
+    linhas.Open();
+    const int colunas = linhas.FieldCount();
+    c.execute(QStringLiteral("CREATE TABLE ORBIS_FIN.CHAO_BENCH AS SELECT * FROM ORBIS_FIN.ARQUIVO_RETORNO "
+                             "WHERE 1 = 0"));
+    QStringList marcas;
+    for (int i = 0; i < colunas; ++i)
+        marcas << QStringLiteral(":C%1").arg(i);
+    platform::Query insere(c, QStringLiteral("INSERT INTO ORBIS_FIN.CHAO_BENCH VALUES (") +
+                                  marcas.join(u',') + u')');
+    QElapsedTimer timer;
+    timer.start();
+    platform::Transaction t(c);
+    for (int row = 0; row < linhas.RecordCount(); ++row) {
+        for (int i = 0; i < colunas; ++i)
+            insere.Params(i).Value = linhas.valueAt(row, i);
+        insere.ExecSQL();
+    }
+    t.commit();
+    return timer.nsecsElapsed() / 1e9;
+}
 
 QString digits(const QString &text) {
     QString out;
@@ -137,6 +165,8 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
         f.segundosProcessamento = r.segundosProcessamento;
         f.seconds -= r.segundosProcessamento;
     }
+    auto connection = host::openDatabase(db, false);
+    f.segundosChao = chao(*connection, r.retorno);
     return f;
 }
 
@@ -144,6 +174,10 @@ void report(const char *database, const Figures &f) {
     std::printf("%-10s %7d títulos  %6d linhas (%6d com título)  %8.3f s  %8.0f linhas/s  %7.1f µs/linha\n",
                 database, f.titulos, f.linhas, f.encontrados, f.seconds, f.linhas / f.seconds,
                 f.seconds * 1e6 / f.linhas);
+    std::printf("%-10s %7d títulos  %6d linhas inseridas (chão)         %8.3f s  %8.0f linhas/s  %7.1f "
+                "µs/linha  (importação = %.1f× o chão)\n",
+                database, f.titulos, f.linhas, f.segundosChao, f.linhas / f.segundosChao,
+                f.segundosChao * 1e6 / f.linhas, f.seconds / f.segundosChao);
     if (f.segundosProcessamento > 0)
         std::printf(
             "%-10s %7d títulos  %6d linhas processadas numa transação  %8.3f s  %8.0f linhas/s  %7.1f "

@@ -179,6 +179,8 @@ int retornoImportar(const Options &o) {
             .arg(r.ignoradas));
     for (const QString &e : r.erros)
         out(QStringLiteral("  erro ") + e);
+    for (const QString &a : r.avisos)
+        out(QStringLiteral("  atenção ") + a);
     if (r.processamento != RetornoResultado::Processamento::Sucesso) {
         err(QStringLiteral("erro: o retorno não foi processado."));
         return 1;

@@ -390,8 +390,8 @@ private:
     Row row_;
 };
 
-// The our-number printed on the boleto when the company prints it, by the remittance bank's rule
-// (the bank-specific functions of the ERP's remittance package).
+// The parts of a title's our-number the remittance reads (the printed number itself is the bank
+// rule of erp::nossoNumeroImpresso).
 struct NossoNumeroDados {
     QString numero; // stored bank number (NUMERO_TITULO_BANCO)
     QString carteira, carteiraImpressao, variacao;
@@ -399,58 +399,19 @@ struct NossoNumeroDados {
 };
 
 QString nossoNumeroImpresso(const Cabecalho &h, const NossoNumeroDados &d) {
-    const QString n = d.numero.trimmed();
-    const QString nOrZero = n.isEmpty() ? QStringLiteral("0") : d.numero;
-    const QString nOrZeroDot = n.isEmpty() || n == u"." ? QStringLiteral("0") : d.numero;
-    switch (h.banco) {
-    case 1:
-        return pkg::NUMERO_TITULO_BRASIL(nOrZero, int(h.codigoEmpresaBanco.trimmed().size()));
-    case 104:
-        return pkg::NUMERO_TITULO_BANCO_CEF(d.carteira, nOrZero, h.plain);
-    case 237:
-    case 633:
-    case 229:
-        return pkg::NUMERO_TITULO_BRADESCO(d.carteira, d.numero);
-    case 653: {
-        const QString b = pkg::NUMERO_TITULO_BRADESCO(d.carteira, d.numero);
-        return (b.isNull() ? QStringLiteral(" ") : b).rightJustified(12, u' ');
-    }
-    case 246:
-        return d.bancoTitulo == 237 ? pkg::NUMERO_TITULO_BRADESCO(d.carteiraImpressao, d.numero) : QString();
-    case 348:
-        return pkg::NUMERO_TITULO_BRADESCO(d.carteiraImpressao, d.numero);
-    case 224:
-        return d.bancoTitulo == 237 ? pkg::NUMERO_TITULO_BRADESCO(d.carteira, d.numero) : nOrZeroDot;
-    case 399:
-        return pkg::NUMERO_TITULO_HSBC(d.numero);
-    case 637:
-        return pkg::NUMERO_TITULO_HSBC(nOrZero);
-    case 320: {
-        const QString b = pkg::NUMERO_TITULO_BICBANCO(h.agencia, d.numero);
-        return b.isNull() ? QString() : u'0' + b;
-    }
-    case 707:
-        return pkg::NUMERO_TITULO_BRADESCO(d.variacao, d.numero);
-    case 409:
-        return pkg::NUMERO_TITULO_UNIBANCO(nOrZero);
-    case 422:
-        return pkg::NUMERO_TITULO_SAFRA(nOrZero);
-    case 453:
-        return pkg::NUMERO_TITULO_RURAL(h.identificacao,
-                                        n.isEmpty() ? QStringLiteral("0") : d.numero.right(7));
-    case 745:
-        return pkg::NUMERO_TITULO_CITIBANK(nOrZero);
-    case 353:
-    case 33:
-    case 4:
-        return pkg::NUMERO_TITULO_SANTANDER(nOrZero);
-    case 748:
-        return pkg::NUMERO_TITULO_SICREDI(
-            h.agencia, h.postoAgencia,
-            platform::VarIsNull(h.codigoCedente) ? h.conta : keyText(h.codigoCedente), d.numero);
-    default:
-        return nOrZeroDot;
-    }
+    erp::NossoNumeroTitulo t;
+    t.numero = d.numero;
+    t.carteira = d.carteira;
+    t.carteiraImpressao = d.carteiraImpressao;
+    t.variacao = d.variacao;
+    t.bancoTitulo = d.bancoTitulo;
+    t.agencia = h.agencia;
+    t.codigoEmpresaBanco = h.codigoEmpresaBanco;
+    t.identificacao = h.identificacao;
+    t.posto = h.postoAgencia;
+    t.cedente = platform::VarIsNull(h.codigoCedente) ? h.conta : keyText(h.codigoCedente);
+    t.utilizaCobreBemX = h.plain;
+    return erp::nossoNumeroImpresso(h.banco, t);
 }
 
 // Itaú's our-number: eight digits followed by the DAC (módulo 10 over agency, account, wallet and
@@ -570,7 +531,9 @@ void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
     const int linhas = q.RecordCount();
     int atual = 0; // the main query's row being read
     auto t = [&](const char *column) { return q.value(atual, QString::fromLatin1(column)).toString(); };
-    auto n = [&](const char *column) { return platform::VarToFloat(q.value(atual, QString::fromLatin1(column))); };
+    auto n = [&](const char *column) {
+        return platform::VarToFloat(q.value(atual, QString::fromLatin1(column)));
+    };
     double valorTotal = 0;
     for (atual = 0; atual < linhas; ++atual)
         valorTotal += platform::StrToFloatDef(t("VALOR"), 0) / (plain ? 1 : 100);

@@ -138,6 +138,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         resultado.ignoradas = p.excluidos;
         resultado.segundosProcessamento = p.segundos;
         resultado.erros = p.erros;
+        resultado.avisos = p.avisos;
     } catch (const platform::SilentAbort &) { // refused after its message
     }
     return resultado;

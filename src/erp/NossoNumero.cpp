@@ -185,3 +185,59 @@ QString FORMATA_DATA_REMESSA(int codigoBanco, const QDate &data) {
 }
 
 } // namespace erp::pkg_remessa
+
+namespace erp {
+
+QString nossoNumeroImpresso(int banco, const NossoNumeroTitulo &t) {
+    namespace pr = pkg_remessa;
+    const QString &n = t.numero;
+    const QString nOuZero = n.trimmed().isEmpty() ? QStringLiteral("0") : n;
+    // The ERP's "." placeholder means no number yet.
+    const QString nOuZeroPonto = n.trimmed().isEmpty() || n.trimmed() == u"." ? QStringLiteral("0") : n;
+    switch (banco) {
+    case 1:
+        return pr::NUMERO_TITULO_BRASIL(nOuZero, int(t.codigoEmpresaBanco.trimmed().size()));
+    case 104:
+        return pr::NUMERO_TITULO_BANCO_CEF(t.carteira, nOuZero, t.utilizaCobreBemX);
+    case 237:
+    case 633:
+    case 229:
+        return pr::NUMERO_TITULO_BRADESCO(t.carteira, n);
+    case 653: {
+        const QString b = pr::NUMERO_TITULO_BRADESCO(t.carteira, n);
+        return (b.isNull() ? QStringLiteral(" ") : b).rightJustified(12, u' ');
+    }
+    case 246:
+        return t.bancoTitulo == 237 ? pr::NUMERO_TITULO_BRADESCO(t.carteiraImpressao, n) : QString();
+    case 348:
+        return pr::NUMERO_TITULO_BRADESCO(t.carteiraImpressao, n);
+    case 224:
+        return t.bancoTitulo == 237 ? pr::NUMERO_TITULO_BRADESCO(t.carteira, n) : nOuZeroPonto;
+    case 399:
+        return pr::NUMERO_TITULO_HSBC(n);
+    case 637:
+        return pr::NUMERO_TITULO_HSBC(nOuZero);
+    case 320:
+        return u'0' + pr::NUMERO_TITULO_BICBANCO(t.agencia, n);
+    case 707:
+        return pr::NUMERO_TITULO_BRADESCO(t.variacao, n);
+    case 409:
+        return pr::NUMERO_TITULO_UNIBANCO(nOuZero);
+    case 422:
+        return pr::NUMERO_TITULO_SAFRA(nOuZero);
+    case 453: // the last 7 characters (all of a shorter number)
+        return pr::NUMERO_TITULO_RURAL(t.identificacao, n.trimmed().isEmpty() ? nOuZero : n.right(7));
+    case 745:
+        return pr::NUMERO_TITULO_CITIBANK(nOuZero);
+    case 353:
+    case 33:
+    case 4:
+        return pr::NUMERO_TITULO_SANTANDER(nOuZero);
+    case 748:
+        return pr::NUMERO_TITULO_SICREDI(t.agencia, t.posto, t.cedente, n);
+    default:
+        return nOuZeroPonto;
+    }
+}
+
+} // namespace erp

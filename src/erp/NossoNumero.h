@@ -102,3 +102,27 @@ QString FORMATA_CODIGO_CEDENTE(int codigoBanco, const QString &codigoCedenteComD
 QString FORMATA_DATA_REMESSA(int codigoBanco, const QDate &data);
 
 } // namespace erp::pkg_remessa
+
+namespace erp {
+
+// What the printed nosso número of a title is made of, as text.
+struct NossoNumeroTitulo {
+    QString numero;             // NUMERO_TITULO_BANCO as stored
+    QString carteira;           // CARTEIRA_REMESSA trimmed, or CARTEIRA_IMPRESSAO when that is empty
+    QString carteiraImpressao;  // CARTEIRA_IMPRESSAO
+    QString variacao;           // the wallet's VARIACAO
+    int bancoTitulo = 0;        // the title's own CODIGO_BANCO
+    QString agencia;            // the agency's CODIGO_AGENCIA
+    QString codigoEmpresaBanco; // the account's CODIGO_EMPRESA_BANCO
+    QString identificacao;      // the account's IDENTIFICACAO_EMPRESA_COBRANCA
+    QString posto;              // the account's POSTO_AGENCIA
+    QString cedente;            // the account's CODIGO_CEDENTE, or else its NUMERO_CONTA
+    bool utilizaCobreBemX = false;
+};
+
+// The nosso número a company prints on its own boleto, by the rule of `banco` (the remittance's or
+// the search's bank, which may differ from the title's own): the one table the remittance, the
+// return matching and the web-service lookup all read. Null when the bank's rule gives none.
+QString nossoNumeroImpresso(int banco, const NossoNumeroTitulo &t);
+
+} // namespace erp

@@ -1,5 +1,6 @@
 #include "returns/ImportacaoRetorno.h"
 
+#include "erp/RegrasBanco.h"
 #include "erp/Routines.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
@@ -338,8 +339,7 @@ void ImportacaoRetorno::leComponente(Alvo &alvo) {
     componente->DiretorioArquivoRetorno = pedido_.pasta;
     componente->ArquivoRetorno = QFileInfo(pedido_.arquivo).fileName();
     if (pedido_.layout == 0)
-        componente->LayoutRetorno =
-            pedido_.banco == 104 ? QStringLiteral("SIGCB240") : QStringLiteral("FEBRABAN240");
+        componente->LayoutRetorno = erp::regras::layoutComponente240(pedido_.banco);
     else if (pedido_.layout == 1)
         componente->LayoutRetorno = QStringLiteral("CNAB400");
     componente->OcorrenciasCobranca.clear();
@@ -347,7 +347,7 @@ void ImportacaoRetorno::leComponente(Alvo &alvo) {
 
     // Each occurrence as a typed line; Caixa's control number carries the title alone, and its bank
     // number is tried again by its digits.
-    const bool caixa = pedido_.banco == 104;
+    const bool caixa = erp::regras::caixaNoComponente(pedido_.banco);
     LeituraRetorno leitura;
     int posicao = 0;
     for (const OcorrenciaCobranca &o : componente->OcorrenciasCobranca) {

@@ -56,10 +56,13 @@ struct LiquidacaoRetorno::Comandos {
                   "DATA_RETORNO_CARTEIRA = CASE WHEN :BAIXADO = 0 THEN %1 ELSE DATA_RETORNO_CARTEIRA END "
                   "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")
                   .arg(c.dialect().currentTimestamp(),
-                       QStringLiteral("(:BAIXADO = 0 AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND "
-                                      "DATA_BAIXA IS NULL AND (NOSSO_NUMERO_BCOCORRESPONDENTE <> "
-                                      "CAST(:NUMERO AS VARCHAR(30)) OR CARTEIRA_RETORNO_BANCO <> "
-                                      "CAST(:CARTEIRA AS NUMERIC)))"))),
+                       // Compared Null-safely: a title with no number yet must take the first one.
+                       QStringLiteral(
+                           "(:BAIXADO = 0 AND NOSSO_NUMERO_BCOCORRESPONDENTE IS NULL AND "
+                           "DATA_BAIXA IS NULL AND (COALESCE(NOSSO_NUMERO_BCOCORRESPONDENTE, '') <> "
+                           "COALESCE(CAST(:NUMERO AS VARCHAR(30)), '') OR "
+                           "COALESCE(CARTEIRA_RETORNO_BANCO, -1) <> "
+                           "COALESCE(CAST(:CARTEIRA AS NUMERIC), -1)))"))),
           instrucao(
               c, QStringLiteral("INSERT INTO ORBIS_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
                                 "SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_RETORNO, "

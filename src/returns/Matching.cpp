@@ -1,6 +1,7 @@
 #include "returns/Matching.h"
 
 #include "erp/NossoNumero.h"
+#include "erp/RegrasBanco.h"
 #include "erp/Routines.h"
 #include "erp/Schema.h"
 #include "platform/Dialogs.h"
@@ -143,65 +144,24 @@ struct PrintRow {
 // The "nosso número" of an open title as its bank prints it, by the bank code of the search;
 // null when there is none.
 QString printedNumber(int banco, const PrintRow &r) {
-    namespace pr = erp::pkg_remessa;
     const QString n = r.numero;
-    const QString nOrZero = n.isEmpty() || n == u"." ? QStringLiteral("0") : n;
     if (platform::VarIsNull(r.imprimeBoleto)) return {};
     const qint64 imprime = platform::VarToInt(r.imprimeBoleto);
-    if (imprime == 0) return nOrZero; // the bank prints the boleto: its own number as stored
+    if (imprime == 0) return n.isEmpty() || n == u"." ? QStringLiteral("0") : n; // the bank's own number
     if (imprime != 1) return {};
-
-    const QString carteira =
-        r.carteiraRemessa.trimmed().isEmpty() ? r.carteiraImpressao : r.carteiraRemessa.trimmed();
-    const QString agencia = integralText(r.agencia);
-    switch (banco) {
-    case 1:
-        return pr::NUMERO_TITULO_BRASIL(nOrZero, int(integralText(r.codigoEmpresaBanco).size()));
-    case 104:
-        return pr::NUMERO_TITULO_BANCO_CEF(carteira, nOrZero, platform::VarToInt(r.utilizaCobreBemX) != 0);
-    case 237:
-    case 633:
-    case 229:
-        return pr::NUMERO_TITULO_BRADESCO(carteira, n);
-    case 653: {
-        const QString s = pr::NUMERO_TITULO_BRADESCO(carteira, n);
-        return (s.isNull() ? QStringLiteral(" ") : s).rightJustified(12, u' ', true);
-    }
-    case 246:
-        return r.bancoTitulo == 237 ? pr::NUMERO_TITULO_BRADESCO(r.carteiraImpressao, n) : QString();
-    case 348:
-        return pr::NUMERO_TITULO_BRADESCO(r.carteiraImpressao, n);
-    case 224:
-        return r.bancoTitulo == 237 ? pr::NUMERO_TITULO_BRADESCO(carteira, n) : nOrZero;
-    case 399:
-        return pr::NUMERO_TITULO_HSBC(n);
-    case 637:
-        return pr::NUMERO_TITULO_HSBC(nOrZero);
-    case 320:
-        return u'0' + pr::NUMERO_TITULO_BICBANCO(agencia, n);
-    case 707:
-        return pr::NUMERO_TITULO_BRADESCO(r.variacao, n);
-    case 409:
-        return pr::NUMERO_TITULO_UNIBANCO(nOrZero);
-    case 422:
-        return pr::NUMERO_TITULO_SAFRA(nOrZero);
-    case 453: // the last 7 characters (all of a shorter number)
-        return pr::NUMERO_TITULO_RURAL(platform::VarToStr(r.identificacao),
-                                       n.isEmpty() ? nOrZero : n.right(7));
-    case 745:
-        return pr::NUMERO_TITULO_CITIBANK(nOrZero);
-    case 353:
-    case 33:
-    case 4:
-        return pr::NUMERO_TITULO_SANTANDER(nOrZero);
-    case 748: {
-        const QString cedente =
-            platform::VarIsNull(r.cedente) ? platform::VarToStr(r.numeroConta) : integralText(r.cedente);
-        return pr::NUMERO_TITULO_SICREDI(agencia, platform::VarToStr(r.posto), cedente, n);
-    }
-    default:
-        return nOrZero;
-    }
+    erp::NossoNumeroTitulo t;
+    t.numero = n;
+    t.carteiraImpressao = r.carteiraImpressao;
+    t.carteira = r.carteiraRemessa.trimmed().isEmpty() ? r.carteiraImpressao : r.carteiraRemessa.trimmed();
+    t.variacao = r.variacao;
+    t.bancoTitulo = int(r.bancoTitulo);
+    t.agencia = integralText(r.agencia);
+    t.codigoEmpresaBanco = integralText(r.codigoEmpresaBanco);
+    t.identificacao = platform::VarToStr(r.identificacao);
+    t.posto = platform::VarToStr(r.posto);
+    t.cedente = platform::VarIsNull(r.cedente) ? platform::VarToStr(r.numeroConta) : integralText(r.cedente);
+    t.utilizaCobreBemX = platform::VarToInt(r.utilizaCobreBemX) != 0;
+    return erp::nossoNumeroImpresso(banco, t);
 }
 
 const QString kCaptionAdvertencia = QStringLiteral(".:: Advertência ::.");
@@ -456,7 +416,8 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
     // 6. By account number followed by its digit.
     if (chaveConta == 0) takeRow(find(bank.numeroDigito, numero));
     // 7. Sicredi files name the account by the beneficiary code.
-    if (chaveConta == 0 && codigoBanco == 748) takeRow(find(bank.cedente, numero));
+    if (chaveConta == 0 && erp::regras::contaPeloCodigoCedente(int(codigoBanco)))
+        takeRow(find(bank.cedente, numero));
 }
 
 // ================================================================ completing a line
@@ -728,7 +689,9 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
             bruto = aberto;
             acrescimo = platform::RoundCents(pago - aberto);
         } else if (noPrazoDoDesconto && percentual > 0 && platform::VarToInt(col(QTD_RECEBIMENTO)) == 0) {
-            desconto = platform::RoundCents(aberto * percentual / 100.0);
+            // The discount offered, never more than the payment left unpaid: paid in full, none taken.
+            desconto = std::min(platform::RoundCents(aberto * percentual / 100.0),
+                                platform::RoundCents(aberto - pago));
             bruto = platform::RoundCents(pago + desconto);
         } else if (pago < aberto && pago != 0) {
             desconto = platform::RoundCents(aberto - pago);

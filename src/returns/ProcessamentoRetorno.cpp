@@ -98,6 +98,9 @@ struct ProcessamentoRetorno::Execucao {
         QString mensagem;
     };
     QList<ErroLinha> erros;
+    // Payments that reached a title already settled: booked nowhere, so the operator is told and
+    // the run keeps them as error rows of its log.
+    QList<ErroLinha> avisos;
     int linhaAtual = 0;
 
     // ---- the current line
@@ -118,6 +121,7 @@ struct ProcessamentoRetorno::Execucao {
     double tipoBaixaDoBordero(double bordero);
     int faturaDoTipo(double tipoBaixa);
     void gravaItens();
+    void gravaErros(const QList<ErroLinha> &linhas);
     void gravaLog(int importados, int rejeitados, int processado);
     void sucesso();
     void falha();
@@ -324,6 +328,9 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
     }
     for (const Execucao::ErroLinha &erro : std::as_const(e.erros))
         e.r.erros << QStringLiteral("linha %1: %2").arg(VarToStr(erro.linha), erro.mensagem.trimmed());
+    if (e.r.resultado == Resultado::Sucesso)
+        for (const Execucao::ErroLinha &aviso : std::as_const(e.avisos))
+            e.r.avisos << QStringLiteral("linha %1: %2").arg(VarToStr(aviso.linha), aviso.mensagem);
     return e.r;
 }
 
@@ -355,7 +362,7 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
         // What the line itself carries.
         q.ATUALIZA_NOSSO_NUMERO = int(numero("ATUALIZA_NOSSO_NUMERO"));
         q.NOSSO_NUMERO = valor("NOSSO_NUMERO");
-        q.NOSSO_NUMERO_BCOCORRESPONDENTE = valor("NOSSO_NUMERO_CORRESPONDENTE");
+        q.NOSSO_NUMERO_BCOCORRESPONDENTE = nuloSeVazio(valor("NOSSO_NUMERO_CORRESPONDENTE"));
         q.CONTA_ACRESCIMO1 = valor("CONTA_ACRESCIMO1");
         q.CONTA_DESCONTO1 = valor("CONTA_DESCONTO1");
         q.SEQUENCIAL_TITULO_RECEBER = titulo;
@@ -380,8 +387,13 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
             q.LIQUIDACAO_PARCIAL = parcial ? 1 : 0;
             if (parcial) item[I_MOTIVO] = QStringLiteral("Liquidação Parcial");
         }
-        // The log item's outcome.
-        item[I_LIQUIDADO] = q.INSERE_RECEBIMENTO == 1 && !parcial ? 1 : 0;
+        // The log item's outcome. Money on a title settled before (by an earlier file or an earlier
+        // line of this one) is not booked again; the item does not count it and the run says so.
+        item[I_LIQUIDADO] = q.INSERE_RECEBIMENTO == 1 && !parcial && estado.baixado == 0 ? 1 : 0;
+        if (q.INSERE_RECEBIMENTO == 1 && estado.baixado != 0 && numero("VALOR_PAGO") > 0)
+            avisos.append({valor("LINHA"), QStringLiteral("título já liquidado: pagamento de R$ ") +
+                                               FormatMoney(RoundCents(numero("VALOR_PAGO"))) +
+                                               QStringLiteral(" não lançado")});
         item[I_CARTEIRA] = valor("CARTEIRA_BANCO");
         // The instruction the bank's occurrence stands for.
         q.INSTRUCAO_RETORNADA = m.BuscaInstrucaoBanco(numero("CODIGO_OCORRENCIA"), p.banco);
@@ -593,6 +605,7 @@ void ProcessamentoRetorno::Execucao::sucesso() {
     situacao.ExecSQL();
     gravaLog(r.processados, 0, 1);
     gravaItens();
+    gravaErros(avisos);
     QFile file(arquivo);
     if (!arquivo.isEmpty() && file.exists() && file.open(QIODevice::ReadOnly)) {
         Query blob(c, QStringLiteral("UPDATE ORBIS_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO "
@@ -615,10 +628,16 @@ void ProcessamentoRetorno::Execucao::falha() {
                        "UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET SITUACAO = 'R', REJEITADO = 1 "
                        "WHERE ID_ARQUIVO_RETORNO IN (SELECT NUMERO FROM ORBIS.CLAUSULA_IN WHERE CHAVE = 1)"));
     marca.ExecSQL();
+    gravaErros(erros);
+    t.commit();
+}
+
+void ProcessamentoRetorno::Execucao::gravaErros(const QList<ErroLinha> &linhas) {
+    if (linhas.isEmpty()) return;
     Query erro(c, QStringLiteral(
                       "INSERT INTO ORBIS_FIN.LOG_RETORNO_ERRO (ID_LOG_RETORNO_ERRO, ID_LOG_RETORNO, LINHA, "
                       "MENSAGEM) VALUES (:ID, :LOG, :LINHA, :MENSAGEM)"));
-    for (const ErroLinha &e : std::as_const(erros)) {
+    for (const ErroLinha &e : linhas) {
         erro.ParamByName(QStringLiteral("ID"))
             .setAsFloat(c.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO_ERRO")));
         erro.ParamByName(QStringLiteral("LOG")).setAsFloat(idLog);
@@ -626,7 +645,6 @@ void ProcessamentoRetorno::Execucao::falha() {
         erro.ParamByName(QStringLiteral("MENSAGEM")).setAsString(e.mensagem);
         erro.ExecSQL();
     }
-    t.commit();
 }
 
 } // namespace returns

@@ -29,6 +29,7 @@ struct ResultadoProcessamento {
     Resultado resultado = Resultado::Nenhum;
     int processados = 0, rejeitados = 0, excluidos = 0;
     QStringList erros;   // "linha N: message" of every line the run rejected
+    QStringList avisos;  // "linha N: message" of payments a committed run could not book
     double segundos = 0; // the lines and the commit or rollback, without the questions
 };
 

@@ -1,5 +1,6 @@
 #include "returns/U_ArquivoRetornoDetalhe.h"
 
+#include "erp/RegrasBanco.h"
 #include "erp/Routines.h"
 #include "importers/Importers.h"
 #include "platform/Errors.h"
@@ -402,10 +403,10 @@ void TF_ArquivoRetornoDetalhe::atualizaBotoes() {
     B_ProcessarRetorno.setEnabled(!semLinhas && editavel);
     // The Itaú correction: a title the bank says it does not have.
     bool corrige = false;
-    if (!semLinhas && codigo_banco == 341 && !retornoProcessado())
-        corrige = cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat() == 16 &&
-                  cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString().left(32) ==
-                      QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA");
+    if (!semLinhas && !retornoProcessado())
+        corrige = erp::regras::itauTituloNaoRegistrado(
+            codigo_banco, cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat(),
+            cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString());
     B_Corrige.setEnabled(corrige);
 }
 

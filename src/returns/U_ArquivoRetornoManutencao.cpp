@@ -1,6 +1,7 @@
 // The person's work on the lines before processing: setting lines aside, the selection buttons,
 // the Itaú correction, the title detail, and the colours the grid draws the lines in.
 
+#include "erp/RegrasBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 #include "returns/U_ArquivoRetorno.h"
@@ -110,11 +111,10 @@ void TF_ArquivoRetornoDetalhe::btnInverterSelecaoClick() {
 
 void TF_ArquivoRetornoDetalhe::cdsRetornoAfterScroll() {
     bool corrige = false;
-    if (codigo_banco == 341 && cdsRetorno.Active() && !cdsRetorno.IsEmpty() && F_ArquivoRetorno &&
-        !retornoProcessado())
-        corrige = cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat() == 16 &&
-                  cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString().left(32) ==
-                      QStringLiteral("TÍTULO NÃO REGISTRADO NO SISTEMA");
+    if (cdsRetorno.Active() && !cdsRetorno.IsEmpty() && F_ArquivoRetorno && !retornoProcessado())
+        corrige = erp::regras::itauTituloNaoRegistrado(
+            codigo_banco, cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat(),
+            cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString());
     B_Corrige.setEnabled(corrige);
 }
 
@@ -180,7 +180,8 @@ TF_ArquivoRetornoDetalhe::CoresCelula TF_ArquivoRetornoDetalhe::CorCelula(int ro
     CoresCelula cor{preto, QString()};
     if (!cdsRetorno.Active() || row < 0 || row >= cdsRetorno.RecordCount()) return cor;
     // The bank does not know the title: Itaú's occurrence 16, until this screen processed once.
-    if (!processou && codigo_banco == 341 && numeroEm(cdsRetorno, row, "CODIGO_OCORRENCIA") == 16)
+    if (!processou && erp::regras::itauOcorrenciaTituloNaoRegistrado(
+                          codigo_banco, numeroEm(cdsRetorno, row, "CODIGO_OCORRENCIA")))
         cor.texto = vermelho;
     if (numeroEm(cdsRetorno, row, "EXCLUIDO") == 1) {
         cor.texto = cinza;

@@ -1,6 +1,7 @@
 // "Processar Retorno" on the detail screen: what is pending on the screen is saved, the processing
 // service runs over the return's lines, and the screen shows the outcome the database now holds.
 
+#include "erp/RegrasBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 #include "returns/U_ArquivoRetorno.h"
@@ -15,7 +16,7 @@ using namespace platform;
 void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
     processou = true;
     // Itaú's error list is read again.
-    if (codigo_banco == 341) {
+    if (erp::regras::releErrosAoProcessar(codigo_banco)) {
         cdsErros.Close();
         cdsErros.Open();
     }

@@ -164,6 +164,55 @@ TEST(NossoNumero, noNumberGivesNull) {
     }
 }
 
+// The printed number by the bank of the remittance or search, which may not be the title's own.
+TEST(NossoNumeroImpresso, theBanksRuleChosenByTheBankCode) {
+    erp::NossoNumeroTitulo t;
+    t.numero = QStringLiteral("2");
+    t.carteira = QStringLiteral("19");
+    t.carteiraImpressao = QStringLiteral("09");
+    t.bancoTitulo = 237;
+    const auto com = [&](auto muda) {
+        erp::NossoNumeroTitulo c = t;
+        muda(c);
+        return c;
+    };
+    struct Case {
+        const char *why;
+        int banco;
+        erp::NossoNumeroTitulo titulo;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Bradesco: the wallet to send", 237, t, NUMERO_TITULO_BRADESCO("19", "2")},
+        {"Voiter: Bradesco's, blank when there is none", 653, com([](auto &c) { c.numero = "."; }),
+         QString(12, u' ')},
+        {"ABC Brasil: the print wallet for a Bradesco title", 246, t, NUMERO_TITULO_BRADESCO("09", "2")},
+        {"ABC Brasil: nothing for another bank's title", 246, com([](auto &c) { c.bancoTitulo = 341; }),
+         QString()},
+        {"Pine: the stored number of another bank's title, \".\" read as 0", 224, com([](auto &c) {
+             c.bancoTitulo = 341;
+             c.numero = ".";
+         }),
+         QStringLiteral("0")},
+        {"BIC: \"0\" in front of the bank's number", 320, com([](auto &c) { c.agencia = "900"; }),
+         u'0' + NUMERO_TITULO_BICBANCO("900", "2")},
+        {"Banco do Brasil: the agreement's length chooses the form", 1,
+         com([](auto &c) { c.codigoEmpresaBanco = " 123456 "; }), NUMERO_TITULO_BRASIL("2", 6)},
+        {"Sicredi: agency, post and beneficiary", 748, com([](auto &c) {
+             c.agencia = "0710";
+             c.posto = "05";
+             c.cedente = "12345";
+         }),
+         NUMERO_TITULO_SICREDI("0710", "05", "12345", "2")},
+        {"a bank without a rule: the stored number", 341, t, QStringLiteral("2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(text(erp::nossoNumeroImpresso(c.banco, c.titulo)), text(c.expected));
+        EXPECT_EQ(erp::nossoNumeroImpresso(c.banco, c.titulo).isNull(), c.expected.isNull());
+    }
+}
+
 TEST(FormataRemessa, beneficiaryCodeAndDateAsTheBankWritesThem) {
     expectAll({
         {"Sicredi drops the digit", [] { return FORMATA_CODIGO_CEDENTE(748, "123456"); }, "12345"},

@@ -343,7 +343,10 @@ TEST_P(Matching, paymentSplitsIntoSettledValueDiscountAndSurcharge) {
     const Case cases[] = {
         {"overpaid: the excess is surcharge", kTitulo, 105.50, dentro, 100, 0, 5.50, 100},
         {"within the discount period: percentage discount", kTitulo, 98.00, kDataDesconto, 100, 2, 0, 100},
-        {"paid in full within the discount period still earns it", kTitulo, 100, dentro, 100, 2, 0, 102},
+        {"paid in full within the discount period takes no discount", kTitulo, 100, dentro, 100, 0, 0, 100},
+        {"within the discount period: never more than was left unpaid", kTitulo, 99, dentro, 100, 1, 0, 100},
+        {"within the discount period: paid less than the discounted value", kTitulo, 97, dentro, 100, 2, 0,
+         99},
         {"underpaid after the discount date: difference is discount", kTitulo, 90, fora, 100, 10, 0, 100},
         {"underpaid without a discount date", 900504, 95, dentro, 100, 5, 0, 100},
         {"paid in full", kTitulo, 100, fora, 100, 0, 0, 100},

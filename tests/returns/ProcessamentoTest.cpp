@@ -5,6 +5,7 @@
 
 #include "ReturnScreens.h"
 
+#include "returns/LiquidacaoRetorno.h"
 #include "returns/U_ArquivoRetornoAtencao.h"
 #include "returns/U_ArquivoRetornoDetalheTitulo.h"
 
@@ -319,6 +320,76 @@ TEST_P(Processamento, aFailingLineRollsEverySettlementBackAndLeavesOnlyItsMarksA
     EXPECT_EQ(count(QStringLiteral("SELECT EXCLUIDO FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
                         .arg(qint64(retorno))),
               1);
+}
+
+TEST_P(Processamento, moneyReachingASettledTitleIsNotBookedButEveryPaymentIsAccountedFor) {
+    abreLista();
+    const double v0 = valor(titulos[0]);
+    exec(QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET DATA_BAIXA = '2030-01-02 00:00:00' "
+                        "WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+             .arg(qint64(titulos[2])));
+    // Lines 2-4: a payment on a title settled before the file, then the same title paid twice.
+    ScriptedDialogs d;
+    double retorno = 0;
+    importa(QStringLiteral("CB150205.RET"), {liquidacao(2, 50), liquidacao(0, v0), liquidacao(0, 30)}, d,
+            [&](returns::TF_ArquivoRetornoDetalhe &tela) {
+                d.expectMessage(kConfirma, ModalResult::Yes)
+                    .expectMessage(kLiquidados, ModalResult::Yes)
+                    .expectMessage(concluido(3));
+                tela.B_ProcessarRetorno.Click();
+                retorno = retornoAtual();
+            });
+    confere(d);
+    EXPECT_EQ(receipts(titulos[0]), 1);
+    EXPECT_EQ(receipts(titulos[2]), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO_ITEM WHERE LIQUIDADO = 1")),
+              1);
+    Query erros(main(), QStringLiteral("SELECT e.LINHA, e.MENSAGEM FROM ORBIS_FIN.LOG_RETORNO_ERRO e JOIN "
+                                       "ORBIS_FIN.LOG_RETORNO l ON l.ID_LOG_RETORNO = e.ID_LOG_RETORNO WHERE "
+                                       "l.SEQUENCIAL_RETORNO = :R AND l.PROCESSADO = 1 ORDER BY e.LINHA"));
+    erros.ParamByName(QStringLiteral("R")).setAsFloat(retorno);
+    erros.Open();
+    ASSERT_EQ(erros.RecordCount(), 2);
+    EXPECT_EQ(erros.Fields(0).AsInteger(), 2);
+    EXPECT_EQ(erros.Fields(1).AsString(),
+              QStringLiteral("título já liquidado: pagamento de R$ 50,00 não lançado"));
+    erros.Next();
+    EXPECT_EQ(erros.Fields(0).AsInteger(), 4);
+    EXPECT_EQ(erros.Fields(1).AsString(),
+              QStringLiteral("título já liquidado: pagamento de R$ 30,00 não lançado"));
+}
+
+// A title with no correspondent number and no wallet yet takes the first ones the bank sends.
+TEST_P(Processamento, theCorrespondentsNumberAndWalletAreStoredTheFirstTime) {
+    exec(QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET NOSSO_NUMERO_BCOCORRESPONDENTE = NULL, "
+                        "CARTEIRA_RETORNO_BANCO = NULL WHERE SEQUENCIAL_TITULO_RECEBER IN (%1, %2)")
+             .arg(qint64(titulos[0]))
+             .arg(qint64(titulos[1])));
+    Transaction t(main());
+    returns::LiquidacaoRetorno liquidacao(main());
+    const auto linha = [&](double titulo, const QVariant &numero) {
+        returns::ParametrosLiquidacao p;
+        p.SEQUENCIAL_TITULO_RECEBER = titulo;
+        p.TITULO_EXISTE = true;
+        p.NOSSO_NUMERO_BCOCORRESPONDENTE = numero;
+        p.CARTEIRA_RETORNO_BANCO = 9;
+        p.SITUACAO = QStringLiteral("O");
+        liquidacao.executa(p);
+    };
+    linha(titulos[0], QStringLiteral("5550001"));
+    linha(titulos[1], QVariant()); // no correspondent: the wallet alone
+    liquidacao.encerra();
+    t.commit();
+    const auto coluna = [&](double titulo, const char *nome) {
+        return scalar(
+            QStringLiteral("SELECT %1 FROM ORBIS_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                .arg(QString::fromLatin1(nome))
+                .arg(qint64(titulo)));
+    };
+    EXPECT_EQ(coluna(titulos[0], "NOSSO_NUMERO_BCOCORRESPONDENTE").toString(), QStringLiteral("5550001"));
+    EXPECT_EQ(coluna(titulos[0], "CARTEIRA_RETORNO_BANCO").toInt(), 9);
+    EXPECT_TRUE(coluna(titulos[1], "NOSSO_NUMERO_BCOCORRESPONDENTE").isNull());
+    EXPECT_EQ(coluna(titulos[1], "CARTEIRA_RETORNO_BANCO").toInt(), 9);
 }
 
 TEST_P(Processamento, theCompanysRulesHoldBackAnUnderpaidTitle) {
