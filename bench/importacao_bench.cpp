@@ -13,6 +13,7 @@
 
 #include "BenchData.h"
 #include "Database.h"
+#include "Processo.h"
 #include "RetornoImportar.h"
 #include "erp/DemoData.h"
 #include "erp/Schema.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -35,12 +37,21 @@ struct Figures {
     int processadas = 0;
     double segundosProcessamento = 0;
     double segundosChao = 0; // the floor: the same rows inserted in one transaction, nothing else
+    // The same two on this process's processor clock: on a shared, busy machine the wall clock
+    // measures the neighbours too.
+    double cpu = 0, cpuChao = 0;
 };
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 // The floor the import is measured against: the return's stored lines read back and inserted again,
 // one prepared statement in one transaction through the same driver, into a table of the same
 // shape. No matching, no keys, no conversions: what storing the rows costs at the least.
-double chao(platform::Connection &c, double retorno) {
+double chao(platform::Connection &c, double retorno, double &cpu) {
     platform::Query linhas(c, QStringLiteral("SELECT * FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
                                              "SEQUENCIAL_RETORNO = :R"));
     linhas.ParamByName(QStringLiteral("R")).setAsFloat(retorno);
@@ -55,6 +66,7 @@ double chao(platform::Connection &c, double retorno) {
                                   marcas.join(u',') + u')');
     QElapsedTimer timer;
     timer.start();
+    const double cpuInicio = cpuSeconds();
     platform::Transaction t(c);
     for (int row = 0; row < linhas.RecordCount(); ++row) {
         for (int i = 0; i < colunas; ++i)
@@ -62,6 +74,7 @@ double chao(platform::Connection &c, double retorno) {
         insere.ExecSQL();
     }
     t.commit();
+    cpu = cpuSeconds() - cpuInicio;
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -151,9 +164,11 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
     pedido.sim = processar;
     QElapsedTimer timer;
     timer.start();
+    const double cpuInicio = cpuSeconds();
     const host::RetornoResultado r = host::importarRetorno(pedido);
     Figures f;
     f.seconds = timer.nsecsElapsed() / 1e9;
+    f.cpu = cpuSeconds() - cpuInicio;
     if (!r.concluido) throw platform::Error(QStringLiteral("Importação não concluída: ") + r.falha);
     f.titulos = titulos;
     f.linhas = r.linhas;
@@ -166,7 +181,7 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
         f.seconds -= r.segundosProcessamento;
     }
     auto connection = host::openDatabase(db, false);
-    f.segundosChao = chao(*connection, r.retorno);
+    f.segundosChao = chao(*connection, r.retorno, f.cpuChao);
     return f;
 }
 
@@ -178,6 +193,11 @@ void report(const char *database, const Figures &f) {
                 "µs/linha  (importação = %.1f× o chão)\n",
                 database, f.titulos, f.linhas, f.segundosChao, f.linhas / f.segundosChao,
                 f.segundosChao * 1e6 / f.linhas, f.seconds / f.segundosChao);
+    if (f.segundosProcessamento == 0)
+        std::printf(
+            "%-10s tempo de processador: importação %.3f s (%.0f linhas/s), chão %.3f s (%.0f linhas/s), "
+            "importação = %.1f× o chão\n",
+            database, f.cpu, f.linhas / f.cpu, f.cpuChao, f.linhas / f.cpuChao, f.cpu / f.cpuChao);
     if (f.segundosProcessamento > 0)
         std::printf(
             "%-10s %7d títulos  %6d linhas processadas numa transação  %8.3f s  %8.0f linhas/s  %7.1f "
@@ -190,6 +210,7 @@ void report(const char *database, const Figures &f) {
 } // namespace
 
 int main(int argc, char **argv) {
+    host::fusoHorarioLidoUmaVez();
     QCoreApplication app(argc, argv);
     int linhas = 20000;
     QList<int> titulos = {20000, 200000};

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "Processo.h"
 #include "Telas.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ void mensagemDoQt(QtMsgType tipo, const QMessageLogContext &, const QString &tex
 
 int main(int argc, char **argv) {
     qInstallMessageHandler(mensagemDoQt);
+    host::fusoHorarioLidoUmaVez();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
