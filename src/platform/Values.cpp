@@ -212,6 +212,35 @@ qint64 VarToInt(const QVariant &value) {
     return value.toLongLong();
 }
 
+namespace {
+// The ISO text the embedded database stores ("2026-12-15", "2026-12-15 10:30:00"), read digit by
+// digit: Qt's format parser made this the costliest step of matching a large return. A date whose
+// time is not in that form keeps midnight, as the format parser's fallback did.
+bool isoDateTime(const QString &t, QDateTime &out) {
+    const auto num = [&t](int pos, int len, int &v) {
+        v = 0;
+        for (int i = pos; i < pos + len; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch < u'0' || ch > u'9') return false;
+            v = v * 10 + (ch - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0;
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-' || !num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d))
+        return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return false;
+    QTime time(0, 0);
+    int h = 0, mi = 0, s = 0;
+    if (t.size() >= 19 && (t[10] == u' ' || t[10] == u'T') && t[13] == u':' && t[16] == u':' &&
+        num(11, 2, h) && num(14, 2, mi) && num(17, 2, s) && QTime::isValid(h, mi, s))
+        time = QTime(h, mi, s);
+    out = QDateTime(date, time);
+    return true;
+}
+} // namespace
+
 QDateTime VarToDateTime(const QVariant &value) {
     if (VarIsNull(value)) return QDateTime();
     switch (value.typeId()) {
@@ -223,12 +252,8 @@ QDateTime VarToDateTime(const QVariant &value) {
         const QString t = value.toString().trimmed();
         if (t.isEmpty()) return QDateTime();
         // Text from the embedded database is ISO ("2026-12-15" or "2026-12-15 10:30:00").
-        if (t.size() >= 10 && t[4] == u'-') {
-            QDateTime iso =
-                QDateTime::fromString(t.left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            if (!iso.isValid()) iso = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
-            if (iso.isValid()) return iso;
-        }
+        QDateTime iso;
+        if (isoDateTime(t, iso)) return iso;
         return StrToDateTime(t);
     }
     default:

@@ -581,14 +581,14 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     double referencia = field("DATA_OPERACAO").IsNull() ? dateOf("DATA_MOVIMENTO") : dateOf("DATA_OPERACAO");
     if (referencia <= 0) referencia = dateOf("DATA_CREDITO");
     const QVariant vencimento = col(DATA_VENCIMENTO);
-    const double vencimentoNum = platform::VarIsNull(vencimento)
-                                     ? 0.0
-                                     : platform::DateTimeToDouble(platform::VarToDateTime(vencimento));
+    const QDateTime dataVencimento =
+        platform::VarIsNull(vencimento) ? QDateTime() : platform::VarToDateTime(vencimento);
+    const double vencimentoNum = dataVencimento.isValid() ? platform::DateTimeToDouble(dataVencimento) : 0.0;
     field("VENCIDO").setAsInteger(vencimentoNum < referencia ? 1 : 0);
     if (platform::VarIsNull(vencimento))
         field("DATA_VENCIMENTO").Clear();
     else
-        field("DATA_VENCIMENTO").setAsDateTime(platform::VarToDateTime(vencimento));
+        field("DATA_VENCIMENTO").setAsDateTime(dataVencimento);
     setNumber("CARTEIRA_TITULO", col(CARTEIRA_ESP_COBRANCA));
 
     // 4. The description of the instruction the occurrence stands for.

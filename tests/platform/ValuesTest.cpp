@@ -60,6 +60,12 @@ TEST(Values, variantsConvertNullToEmptyAndZero) {
     EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15 10:30:00")),
               QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
     EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15")), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15T10:30:05.000")),
+              QDateTime(QDate(2026, 12, 15), QTime(10, 30, 5)));
+    // A time not in the stored form, or an impossible one, leaves midnight of a good date.
+    EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15 10:30")), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    EXPECT_EQ(VarToDateTime(QStringLiteral("2026-12-15 25:30:00")),
+              QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
     EXPECT_EQ(VarToStr(QVariant(2.5)), QStringLiteral("2,5"));
 }
 
