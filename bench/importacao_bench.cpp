@@ -39,7 +39,7 @@ struct Figures {
     double segundosChao = 0; // the floor: the same rows inserted in one transaction, nothing else
     // The same two on this process's processor clock: on a shared, busy machine the wall clock
     // measures the neighbours too.
-    double cpu = 0, cpuChao = 0;
+    double cpu = 0, cpuChao = 0, cpuProcessamento = 0;
 };
 
 double cpuSeconds() {
@@ -178,7 +178,9 @@ Figures measure(const QString &db, int titulos, int linhas, const QString &folde
             throw platform::Error(QStringLiteral("Processamento não concluído: ") + r.erros.join(u'\n'));
         f.processadas = r.processadas;
         f.segundosProcessamento = r.segundosProcessamento;
+        f.cpuProcessamento = r.processadorProcessamento;
         f.seconds -= r.segundosProcessamento;
+        f.cpu -= r.processadorProcessamento;
     }
     auto connection = host::openDatabase(db, false);
     f.segundosChao = chao(*connection, r.retorno, f.cpuChao);
@@ -193,17 +195,18 @@ void report(const char *database, const Figures &f) {
                 "µs/linha  (importação = %.1f× o chão)\n",
                 database, f.titulos, f.linhas, f.segundosChao, f.linhas / f.segundosChao,
                 f.segundosChao * 1e6 / f.linhas, f.seconds / f.segundosChao);
-    if (f.segundosProcessamento == 0)
-        std::printf(
-            "%-10s tempo de processador: importação %.3f s (%.0f linhas/s), chão %.3f s (%.0f linhas/s), "
-            "importação = %.1f× o chão\n",
-            database, f.cpu, f.linhas / f.cpu, f.cpuChao, f.linhas / f.cpuChao, f.cpu / f.cpuChao);
+    std::printf("%-10s tempo de processador: importação %.3f s (%.0f linhas/s), chão %.3f s (%.0f linhas/s), "
+                "importação = %.1f× o chão\n",
+                database, f.cpu, f.linhas / f.cpu, f.cpuChao, f.linhas / f.cpuChao, f.cpu / f.cpuChao);
     if (f.segundosProcessamento > 0)
         std::printf(
             "%-10s %7d títulos  %6d linhas processadas numa transação  %8.3f s  %8.0f linhas/s  %7.1f "
             "µs/linha\n",
             database, f.titulos, f.processadas, f.segundosProcessamento,
             f.processadas / f.segundosProcessamento, f.segundosProcessamento * 1e6 / f.processadas);
+    if (f.cpuProcessamento > 0)
+        std::printf("%-10s tempo de processador: processamento %.3f s (%.0f linhas/s)\n", database,
+                    f.cpuProcessamento, f.processadas / f.cpuProcessamento);
     std::fflush(stdout);
 }
 

@@ -137,6 +137,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         resultado.rejeitadas = p.rejeitados;
         resultado.ignoradas = p.excluidos;
         resultado.segundosProcessamento = p.segundos;
+        resultado.processadorProcessamento = p.segundosProcessador;
         resultado.erros = p.erros;
         resultado.avisos = p.avisos;
     } catch (const platform::SilentAbort &) { // refused after its message

@@ -27,9 +27,10 @@ struct RetornoResultado {
     // The processing that followed the import.
     enum class Processamento { Nenhum, Sucesso, Falha } processamento = Processamento::Nenhum;
     int processadas = 0, rejeitadas = 0, ignoradas = 0;
-    double segundosProcessamento = 0; // the run over the lines, commit included
-    QStringList erros;                // "linha N: message" of every error row of the return
-    QStringList avisos;               // "linha N: message" of payments the run could not book
+    double segundosProcessamento = 0;    // the run over the lines, commit included
+    double processadorProcessamento = 0; // the same on the processor clock
+    QStringList erros;                   // "linha N: message" of every error row of the return
+    QStringList avisos;                  // "linha N: message" of payments the run could not book
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).

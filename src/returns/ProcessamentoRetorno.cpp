@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <ctime>
 
 namespace returns {
 
@@ -22,6 +23,12 @@ using Resultado = ResultadoProcessamento::Resultado;
 namespace {
 
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+
+double tempoDeProcessador() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 QVariant nuloSeVazio(const QVariant &v) {
     return VarIsNull(v) || VarToStr(v).trimmed().isEmpty() ? QVariant() : v;
@@ -275,6 +282,7 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
     // The transaction over the lines.
     QElapsedTimer cronometro;
     cronometro.start();
+    const double processadorInicio = tempoDeProcessador();
     const int total = e.linhas.RecordCount();
     matching_.reset();
     c_.startTransaction();
@@ -294,10 +302,12 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
             e.sucesso();
             c_.commit();
             e.r.segundos = cronometro.nsecsElapsed() / 1e9;
+            e.r.segundosProcessador = tempoDeProcessador() - processadorInicio;
             e.r.resultado = Resultado::Sucesso;
         } else {
             c_.rollback();
             e.r.segundos = cronometro.nsecsElapsed() / 1e9;
+            e.r.segundosProcessador = tempoDeProcessador() - processadorInicio;
             e.r.resultado = Resultado::Falha;
             e.falha();
         }

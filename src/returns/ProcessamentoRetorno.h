@@ -28,9 +28,10 @@ struct ResultadoProcessamento {
     enum class Resultado { Nenhum, Sucesso, Falha };
     Resultado resultado = Resultado::Nenhum;
     int processados = 0, rejeitados = 0, excluidos = 0;
-    QStringList erros;   // "linha N: message" of every line the run rejected
-    QStringList avisos;  // "linha N: message" of payments a committed run could not book
-    double segundos = 0; // the lines and the commit or rollback, without the questions
+    QStringList erros;              // "linha N: message" of every line the run rejected
+    QStringList avisos;             // "linha N: message" of payments a committed run could not book
+    double segundos = 0;            // the lines and the commit or rollback, without the questions
+    double segundosProcessador = 0; // the same on this thread's processor clock
 };
 
 class ProcessamentoRetorno {
