@@ -73,16 +73,17 @@ void importEverywhere(const QByteArray &bytes) {
         require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         require(file.write(bytes) == bytes.size());
     }
+    // The account's layout item (CNAB 240 or 400) from the file's last byte, so both are reached
+    // without reading every file twice.
+    const int layout = bytes.isEmpty() ? 1 : bytes.back() & 1;
     for (const QString &name : importers::importerNames()) {
-        for (int layout : {0, 1}) {
-            importers::test::FakeTarget target;
-            target.ArquivoImportado = path;
-            target.rgLayout.setItemIndex(layout);
-            try {
-                importers::test::runImport(importers::findImporter(name), target);
-            } catch (const platform::SilentAbort &) {
-            } catch (const platform::Error &) {
-            }
+        importers::test::FakeTarget target;
+        target.ArquivoImportado = path;
+        target.rgLayout.setItemIndex(layout);
+        try {
+            importers::test::runImport(importers::findImporter(name), target);
+        } catch (const platform::SilentAbort &) {
+        } catch (const platform::Error &) {
         }
     }
 }
