@@ -1,5 +1,7 @@
 // Writing a large remittance: building the context from the ERP database, and writing the file
-// through the module's generator, timed separately.
+// through the module's generator, timed separately; beside them, in the same run, the floor: the
+// same instructions with their titles and payers read through the same driver, and the same bytes
+// written to a file record by record. What the remittance costs above the floor is the module's.
 //
 //   bench_remessa [--instrucoes N] [--pg "libpq keywords"] [--gerador EXPORT]
 //
@@ -12,6 +14,7 @@
 #include "RemessaContexto.h"
 #include "erp/DemoData.h"
 #include "erp/Schema.h"
+#include "platform/Query.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +27,7 @@ namespace {
 
 struct Figures {
     double contextSeconds = 0, fileSeconds = 0;
+    double readFloorSeconds = 0, writeFloorSeconds = 0;
     int rows = 0;
     qint64 bytes = 0;
 };
@@ -55,14 +59,55 @@ Figures measure(const QString &db, const QString &gerador, int instrucoes, const
     module.gerarRemessa(gerador, form);
     f.fileSeconds = timer.nsecsElapsed() / 1e9;
     f.bytes = QFile(output).size();
+
+    // Floor: the rows the context is made of, every column read, through the same driver.
+    timer.restart();
+    {
+        platform::Query q(
+            *connection,
+            QStringLiteral("SELECT it.*, t.*, cl.* FROM ORBIS_FIN.INSTRUCAO_TITULO it "
+                           "JOIN ORBIS_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = "
+                           "it.SEQUENCIAL_TITULO_RECEBER "
+                           "LEFT JOIN ORBIS_FIN.CLIENTE cl ON cl.CODIGO_CLIENTE = t.CODIGO_CLIENTE "
+                           "WHERE it.SEQUENCIAL_REMESSA = :remessa"));
+        q.ParamByName(QStringLiteral("remessa")).setAsFloat(remessa);
+        q.Open();
+        qint64 characters = 0;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            for (int c = 0; c < q.FieldCount(); ++c)
+                characters += q.valueAt(r, c).toString().size();
+        if (characters == 0) std::fprintf(stderr, "aviso: piso de leitura sem dados\n");
+    }
+    f.readFloorSeconds = timer.nsecsElapsed() / 1e9;
+
+    // Floor: the same bytes written record by record.
+    QFile written(output);
+    written.open(QIODevice::ReadOnly);
+    const QList<QByteArray> records = written.readAll().split('\n');
+    timer.restart();
+    {
+        QFile copy(output + QStringLiteral(".piso"));
+        copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (const QByteArray &record : records)
+            copy.write(record + '\n');
+        copy.close();
+    }
+    f.writeFloorSeconds = timer.nsecsElapsed() / 1e9;
     return f;
 }
 
 void report(const char *database, const Figures &f) {
+    const double total = f.contextSeconds + f.fileSeconds;
+    const double floor = f.readFloorSeconds + f.writeFloorSeconds;
     std::printf("%-10s %7d instruções  contexto %7.3f s (%8.0f linhas/s)  arquivo %7.3f s (%8.0f linhas/s)  "
                 "%lld bytes\n",
                 database, f.rows, f.contextSeconds, f.rows / f.contextSeconds, f.fileSeconds,
                 f.rows / f.fileSeconds, static_cast<long long>(f.bytes));
+    std::printf(
+        "%-10s remessa %7.3f s (%8.0f instruções/s)  piso: leitura %7.3f s + gravação %7.3f s = %7.3f s "
+        "(%8.0f instruções/s)  razão %.1f\n",
+        database, total, f.rows / total, f.readFloorSeconds, f.writeFloorSeconds, floor, f.rows / floor,
+        total / floor);
 }
 
 } // namespace

@@ -39,6 +39,32 @@ QString joined(const std::vector<const char *> &names) {
     return list.join(QStringLiteral(", "));
 }
 
+bool sameTable(const char *schema, const char *table, const TableDef &t) {
+    return qstrcmp(schema, t.schema) == 0 && qstrcmp(table, t.name) == 0;
+}
+
+// The references and checks of a table, as clauses of its CREATE TABLE. The embedded database
+// keeps each schema in a file of its own and enforces references only inside one file, so its
+// references name the parent without a schema; every reference of the ERP tables stays inside
+// ORBIS_FIN.
+QStringList constraintsOf(const TableDef &t, DialectKind kind) {
+    const bool pg = kind == DialectKind::PostgreSQL;
+    QStringList clauses;
+    for (const ReferenceDef &r : erpReferences()) {
+        if (!sameTable(r.schema, r.table, t)) continue;
+        const QString parent = pg ? QString::fromLatin1(r.schema) + u'.' + QString::fromLatin1(r.parent)
+                                  : QString::fromLatin1(r.parent);
+        clauses << QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)%4")
+                       .arg(QString::fromLatin1(r.column), parent, QString::fromLatin1(r.parentColumn),
+                            r.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
+    }
+    for (const CheckDef &c : erpChecks())
+        if (sameTable(c.schema, c.table, t))
+            clauses << QStringLiteral("CONSTRAINT %1 CHECK (%2)")
+                           .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.condition));
+    return clauses;
+}
+
 QStringList sqliteRules() {
     QStringList s;
     s << QStringLiteral(
@@ -101,6 +127,7 @@ QStringList schemaStatements(DialectKind kind) {
         for (const ColumnDef &c : t.columns)
             columns << QString::fromLatin1(c.name) + u' ' + typeName(c, kind);
         if (!t.primaryKey.empty()) columns << QStringLiteral("PRIMARY KEY (") + joined(t.primaryKey) + u')';
+        columns << constraintsOf(t, kind);
         s << QStringLiteral("CREATE TABLE %1.%2 (\n  %3\n)")
                  .arg(QString::fromLatin1(t.schema), QString::fromLatin1(t.name),
                       columns.join(QStringLiteral(",\n  ")));

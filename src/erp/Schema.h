@@ -1,7 +1,8 @@
 #pragma once
 // Creates the ERP database the module works on: every table, index and sequence of the ERP tables
 // description, and the rules the ERP enforces itself (a settled title cannot be changed; a title
-// is settled once its receipts cover its value).
+// is settled once its receipts cover its value; receipts belong to titles, movements to accounts,
+// return lines to returns and log items to logs; no receipt of nothing, no flag but 0 or 1).
 
 #include "platform/Connection.h"
 

@@ -41,7 +41,28 @@ struct SequenceDef {
     const char *name; // "SQ_" followed by the table it feeds
 };
 
+// A column of `table` that must name an existing row of `parent` (same schema): a receipt of a
+// title that does not exist, or a movement on no account, is refused instead of stored.
+struct ReferenceDef {
+    const char *schema;
+    const char *table;
+    const char *column;
+    const char *parent;
+    const char *parentColumn;
+    bool cascade; // the rows belong to the parent and go with it
+};
+
+// A condition every row of `table` must meet.
+struct CheckDef {
+    const char *schema;
+    const char *table;
+    const char *name;
+    const char *condition;
+};
+
 const std::vector<TableDef> &erpTables();
+const std::vector<ReferenceDef> &erpReferences();
+const std::vector<CheckDef> &erpChecks();
 const std::vector<SequenceDef> &erpSequences();
 
 } // namespace erp

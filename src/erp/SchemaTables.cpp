@@ -752,6 +752,39 @@ const std::vector<TableDef> &erpTables() {
     return tables;
 }
 
+const std::vector<ReferenceDef> &erpReferences() {
+    static const std::vector<ReferenceDef> references = {
+        {"ORBIS_FIN", "RECEBIMENTO_TITULO", "SEQUENCIAL_TITULO_RECEBER", "TITULO_RECEBER",
+         "SEQUENCIAL_TITULO_RECEBER", false},
+        {"ORBIS_FIN", "RECEBIMENTO_FATURA", "SEQUENCIAL_TITULO_RECEBER", "TITULO_RECEBER",
+         "SEQUENCIAL_TITULO_RECEBER", false},
+        {"ORBIS_FIN", "MOVIMENTO_BANCARIO", "SEQUENCIAL_CONTA_CORRENTE", "CONTA_CORRENTE",
+         "SEQUENCIAL_CONTA_CORRENTE", false},
+        {"ORBIS_FIN", "ARQUIVO_RETORNO", "SEQUENCIAL_RETORNO", "RETORNO", "SEQUENCIAL_RETORNO", true},
+        {"ORBIS_FIN", "LOG_RETORNO_ITEM", "ID_LOG_RETORNO", "LOG_RETORNO", "ID_LOG_RETORNO", true},
+        {"ORBIS_FIN", "LOG_RETORNO_ERRO", "ID_LOG_RETORNO", "LOG_RETORNO", "ID_LOG_RETORNO", true},
+    };
+    return references;
+}
+
+const std::vector<CheckDef> &erpChecks() {
+    // A receipt settles money that came in; a movement of nothing moves nothing.
+    static const std::vector<CheckDef> checks = {
+        {"ORBIS_FIN", "RECEBIMENTO_TITULO", "CK_RECEBIMENTO_TITULO_VALOR", "VALOR_BRUTO > 0"},
+        {"ORBIS_FIN", "RECEBIMENTO_FATURA", "CK_RECEBIMENTO_FATURA_VALOR", "VALOR_BRUTO > 0"},
+        {"ORBIS_FIN", "MOVIMENTO_BANCARIO", "CK_MOVIMENTO_BANCARIO_VALOR", "VALOR <> 0"},
+        {"ORBIS_FIN", "ARQUIVO_RETORNO", "CK_ARQUIVO_RETORNO_FLAGS",
+         "COALESCE(VENCIDO, 0) IN (0, 1) AND COALESCE(ATUALIZA_NOSSO_NUMERO, 0) IN (0, 1) AND "
+         "COALESCE(EXECUTA_MOV_BANCARIO, 0) IN (0, 1) AND COALESCE(EXECUTA_RET_INSTRUCAO, 0) IN (0, 1) AND "
+         "COALESCE(REJEITADO, 0) IN (0, 1) AND COALESCE(PROCESSADO, 0) IN (0, 1) AND "
+         "COALESCE(SELECIONA, 0) IN (0, 1) AND COALESCE(EXCLUIDO, 0) IN (0, 1)"},
+        {"ORBIS_FIN", "RETORNO", "CK_RETORNO_EXCLUIDO", "COALESCE(EXCLUIDO, 0) IN (0, 1)"},
+        {"ORBIS_FIN", "LOG_RETORNO_ITEM", "CK_LOG_RETORNO_ITEM_LIQUIDADO",
+         "COALESCE(LIQUIDADO, 0) IN (0, 1)"},
+    };
+    return checks;
+}
+
 const std::vector<SequenceDef> &erpSequences() {
     static const std::vector<SequenceDef> sequences = {
         // Registry keys.

@@ -8,9 +8,9 @@
 
 namespace remittance::campos {
 
-// Zeros in front up to n, the value otherwise as delivered.
+// Zeros in front up to n, the value otherwise as delivered (amounts and dates: digits that fit).
 inline QString Z(const QString &text, int n) {
-    return CompletaZeros(text, n).left(n);
+    return CampoZ(text, n, true);
 }
 // Blanks behind up to n, the value otherwise as delivered.
 inline QString B(const QString &text, int n) {

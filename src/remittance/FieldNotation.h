@@ -10,17 +10,18 @@
 
 namespace remittance::notation {
 
-// Z n: zeros in front (CompletaZeros), fitted to the field.
+// Z n: zeros in front (CompletaZeros), fitted to the field (amounts and dates: digits that fit).
 inline QString Z(const QString &text, int n) {
-    return CompletaZeros(text, n).left(n);
+    return CampoZ(text, n, true);
 }
 // B n: blanks behind (CompletaBrancos), fitted to the field.
 inline QString B(const QString &text, int n) {
     return CompletaBrancos(text, n).left(n);
 }
-// F n: FormataCampo with 'N': trimmed, right-aligned, zero-filled, leftmost n characters kept.
+// F n: FormataCampo with 'N': trimmed, right-aligned, zero-filled, leftmost n characters kept
+// (amounts and dates: digits that fit).
 inline QString F(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
+    return CampoN(text, n);
 }
 // U n: names and addresses: the first n characters upper-cased, blank-completed, accents replaced.
 inline QString U(const QString &text, int n) {

@@ -58,7 +58,27 @@ constexpr Replacement replacements[] = {
 };
 // clang-format on
 
+bool onlyDigits(const QString &text) {
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// The Latin-1 part of the table indexed by the character itself: names and addresses pass here
+// for every title of a remittance.
+struct Latin1Table {
+    char16_t to[256];
+    constexpr Latin1Table() : to() {
+        for (int c = 0; c < 256; ++c)
+            to[c] = char16_t(c);
+        for (const Replacement &r : replacements)
+            if (r.from < 256) to[r.from] = r.to;
+    }
+};
+constexpr Latin1Table latin1;
+
 QChar replaced(QChar c) {
+    if (c.unicode() < 256) return QChar(latin1.to[c.unicode()]);
     for (const Replacement &r : replacements)
         if (r.from == c.unicode()) return QChar(r.to);
     return c;
@@ -79,6 +99,45 @@ QString FormataCampo(const QString &Valor, QChar Tipo, int Tamanho, bool Cortar)
     return text;
 }
 
+CampoNumericoInvalido::CampoNumericoInvalido(const QString &valor, int tamanho)
+    : platform::Error(QStringLiteral("Valor \"%1\" inválido para um campo numérico de %2 posições.")
+                          .arg(valor)
+                          .arg(tamanho)),
+      valor(valor), tamanho(tamanho) {}
+
+QString ZerosNumerico(const QString &Valor, int Tamanho) {
+    if (Valor.size() > Tamanho || !onlyDigits(Valor)) throw CampoNumericoInvalido(Valor, Tamanho);
+    return CompletaZeros(Valor, Tamanho);
+}
+
+QString CampoNumerico(const QString &Valor, int Tamanho) {
+    const QString text = trimmed(Valor);
+    if (text.size() > Tamanho || !onlyDigits(text)) throw CampoNumericoInvalido(Valor, Tamanho);
+    return CompletaZeros(text, Tamanho);
+}
+
+namespace {
+thread_local const QString *colunaLida = nullptr;
+
+bool colunaDeValorOuData() {
+    return colunaLida &&
+           (colunaLida->startsWith(QLatin1String("VALOR")) || colunaLida->startsWith(QLatin1String("DATA_")));
+}
+} // namespace
+
+void ColunaLida(const QString *coluna) {
+    colunaLida = coluna;
+}
+
+QString CampoN(const QString &Valor, int Tamanho) {
+    return colunaDeValorOuData() ? CampoNumerico(Valor, Tamanho) : FormataCampo(Valor, u'N', Tamanho, true);
+}
+
+QString CampoZ(const QString &Valor, int Tamanho, bool Cortar) {
+    if (colunaDeValorOuData()) return ZerosNumerico(Valor, Tamanho);
+    return Cortar ? CompletaZeros(Valor, Tamanho).left(Tamanho) : CompletaZeros(Valor, Tamanho);
+}
+
 QString CompletaBrancos(const QString &Valor, int Tamanho) {
     return Valor.size() >= Tamanho ? Valor : Valor + QString(Tamanho - Valor.size(), u' ');
 }
@@ -92,9 +151,14 @@ QString Espacos(int N) {
 }
 
 QString RemoveAcentos(const QString &Texto) {
+    // Most names are plain ASCII already: no copy for them.
+    qsizetype first = 0;
+    while (first < Texto.size() && replaced(Texto[first]) == Texto[first])
+        ++first;
+    if (first == Texto.size()) return Texto;
     QString result = Texto;
-    for (QChar &c : result)
-        c = replaced(c);
+    for (QChar *c = result.data() + first, *end = result.data() + result.size(); c != end; ++c)
+        *c = replaced(*c);
     return result;
 }
 

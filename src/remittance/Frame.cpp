@@ -3,6 +3,7 @@
 #include "platform/Codec.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "remittance/Formatting.h"
 
 namespace remittance {
 
@@ -55,6 +56,11 @@ void RemessaFile::writePartial(const QString &text) {
     write(platform::BankFileCodec::configured().encode(text));
 }
 
+void RemessaFile::discard() {
+    file_.close();
+    file_.remove();
+}
+
 void RemessaFile::close() {
     if (!file_.isOpen()) return;
     if (!file_.flush())
@@ -78,6 +84,7 @@ LayoutCheck standardLayoutCheck(const QString &agent, std::set<int> accepted, bo
 }
 
 platform::Field &GeneratorRun::field(const QString &column) const {
+    lastColumn_ = column;
     return rows->FieldByName(column);
 }
 QString GeneratorRun::text(const QString &column) const {
@@ -111,6 +118,11 @@ void runGenerator(TF_ArquivoRemessaDetalhe **formVariable, const GeneratorLayout
     ContextoRemessa form(**formVariable);
     RemessaFile file(form.NomeArquivoRemessa);
     GeneratorRun run(form, file);
+    // The numeric fields learn which column each value came from.
+    struct Coluna {
+        explicit Coluna(const QString *c) { ColunaLida(c); }
+        ~Coluna() { ColunaLida(nullptr); }
+    } coluna(&run.lastColumn());
     run.rows = layout.source ? &layout.source(form) : &form.qryRemessaCNAB400;
     try {
         run.rows->First();
@@ -126,6 +138,16 @@ void runGenerator(TF_ArquivoRemessaDetalhe **formVariable, const GeneratorLayout
             run.rows->First();
             if (layout.trailer) layout.trailer(run);
         }
+    } catch (const CampoNumericoInvalido &e) {
+        // A wrong number would reach the bank as another amount, date or account: no file at all.
+        file.discard();
+        const QString coluna = !e.coluna.isEmpty() ? e.coluna : run.lastColumn();
+        throw platform::Error(
+            QStringLiteral("Remessa não gerada: linha %1, coluna %2: valor \"%3\" inválido para um campo "
+                           "numérico de %4 posições.")
+                .arg(run.rows->RecNo())
+                .arg(coluna.isEmpty() ? QStringLiteral("?") : coluna, e.valor)
+                .arg(e.tamanho));
     } catch (...) {
         // The file keeps what was written, the part of a record cut short included.
         try {

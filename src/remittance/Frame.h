@@ -29,6 +29,7 @@ public:
     void writeRecord(const QString &record);
     void writePartial(const QString &text); // what was written of a record cut short
     void close();
+    void discard(); // closes and removes it: nothing half-written is left looking done
 
 private:
     void write(const QByteArray &bytes);
@@ -73,11 +74,14 @@ public:
     }
     // Writes what was built of a record that a refusal cut short.
     void flushPartial();
+    // The column read last: the one a refused value most likely came from.
+    const QString &lastColumn() const { return lastColumn_; }
 
 private:
     RemessaFile &file_;
     RecordWriter writer_;
     bool open_ = false;
+    mutable QString lastColumn_;
 };
 
 struct GeneratorLayout {

@@ -28,7 +28,13 @@ RecordWriter &RecordWriter::add(int position, int length, const QString &text) {
                 .arg(text.size())
                 .arg(length)
                 .arg(text));
+    const qsizetype start = record_.size();
     record_.append(text);
+    // A line break or NUL inside a name would split the record or end it early at the bank: no
+    // control character reaches the file.
+    QChar *c = record_.data() + start;
+    for (QChar *end = record_.data() + record_.size(); c != end; ++c)
+        if (c->unicode() < 0x20 || c->unicode() == 0x7F) *c = QChar(u' ');
     return *this;
 }
 

@@ -13,7 +13,8 @@ public:
     explicit RecordWriter(int expectedWidth = 400);
 
     // Appends the field that starts at position and is length characters long; text must be exactly
-    // that long and the field must start right after the previous one. Returns *this for chaining.
+    // that long and the field must start right after the previous one. Control characters (line
+    // breaks, NUL, DEL) are written as blanks. Returns *this for chaining.
     RecordWriter &add(int position, int length, const QString &text);
 
     // The record text without line end; refuses a record whose width differs from width.

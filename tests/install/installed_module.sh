@@ -19,14 +19,15 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 lib=$(find "$prefix" -name 'libcobranca.so.0' | head -n 1)
 [ -n "$lib" ] || { echo "libcobranca.so.0 not installed"; exit 1; }
 libdir=$(dirname "$lib")
-objdump -p "$lib" | grep -q 'SONAME *libcobranca\.so\.0$' || { echo "SONAME is not libcobranca.so.0"; exit 1; }
+# grep reads the whole listing: with -q it would stop early and objdump's SIGPIPE fail the pipe.
+objdump -p "$lib" | grep 'SONAME *libcobranca\.so\.0$' >/dev/null || { echo "SONAME is not libcobranca.so.0"; exit 1; }
 for f in bin/cobranca include/cobranca/cobranca.h include/cobranca/ArquivoRemessa.h \
   share/man/man1/cobranca.1 share/doc/cobranca/cobranca.ini; do
   [ -e "$prefix/$f" ] || { echo "$f not installed"; exit 1; }
 done
 [ -e "$libdir/pkgconfig/cobranca.pc" ] && [ -e "$libdir/cmake/cobranca/cobrancaConfig.cmake" ] ||
   { echo "pkg-config file or CMake package missing"; exit 1; }
-if [ "$build_type" = Release ] && readelf -S "$lib" | grep -q '\.debug_info'; then
+if [ "$build_type" = Release ] && readelf -S "$lib" | grep '\.debug_info' >/dev/null; then
   echo "a Release library carries debug information"; exit 1
 fi
 echo "installed: $(cd "$prefix" && find . -type f | wc -l) files, $(basename "$(readlink -f "$lib")")"

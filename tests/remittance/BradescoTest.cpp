@@ -630,6 +630,48 @@ TEST(BradescoRemessa, missingColumnRaisesAfterTheFileKeepsWhatWasWritten) {
     EXPECT_TRUE(text.endsWith("0211222333000181"));
 }
 
+// A payer name holding a line break or a NUL would otherwise forge records in the file.
+TEST(BradescoRemessa, controlCharactersInTextsReachTheFileAsBlanks) {
+    RemessaFixture f;
+    f.load({with(title(), {{"RAZAO_SOCIAL_CLIENTE", QString::fromUtf8("Padaria\r\n1X\0Y", 14)},
+                           {"ENDERECO_CLIENTE", "Rua A\tB"}})});
+    f.run(ex_gera_remessa_cobranca_bradesco);
+    const QStringList r = f.records();
+    ASSERT_EQ(r.size(), 3); // header, detail, trailer
+    EXPECT_EQ(at(r[1], 235, 14), "PADARIA  1X Y ");
+    EXPECT_EQ(at(r[1], 275, 8), "RUA A B ");
+}
+
+// A number the bank would read as another: the file is not written at all, and the message says
+// which row, which column and what value, so the person can correct it.
+TEST(BradescoRemessa, numberThatIsNotDigitsOrDoesNotFitStopsTheFileNamingRowColumnAndValue) {
+    const struct {
+        const char *column;
+        const char *value;
+    } cases[] = {
+        {"VALOR", "-204774"},            // a sign
+        {"VALOR", "2047.74"},            // a decimal point
+        {"VALOR", "12345678901234567"},  // 17 digits in a field of 13
+        {"DATA_VENCIMENTO", "20082026"}, // 8-digit date in a field of 6
+        {"DATA_EMISSAO", "15/07/26"},
+        {"VALOR_DESCONTO", "00000000010E2"},
+    };
+    for (const auto &c : cases) {
+        RemessaFixture f;
+        f.load({title(), with(title(), {{c.column, c.value}})});
+        try {
+            f.run(ex_gera_remessa_cobranca_bradesco);
+            ADD_FAILURE() << c.column << " " << c.value << " was written";
+        } catch (const platform::Error &e) {
+            for (const QString &named : {QStringLiteral("linha 2"), QString::fromLatin1(c.column),
+                                         QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.value))})
+                EXPECT_TRUE(e.message().contains(named)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(f.form.NomeArquivoRemessa)) << c.column << " " << c.value;
+        f.expectMessagesAsScripted();
+    }
+}
+
 TEST(BradescoRemessa, unwritablePathRaisesTheIOError) {
     RemessaFixture f;
     f.load({title()});

@@ -522,7 +522,7 @@ TEST(Cnab240Remessa, missingColumnOrOverlongValueRaises) {
          0,
          {},
          {{"VALOR", "1234567890123456"}},
-         "86"},
+         "coluna VALOR"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.condition);

@@ -157,3 +157,45 @@ TEST(RecordWriter, refusesARecordOfTheWrongWidth) {
         }
     }
 }
+
+TEST(RecordWriter, writesControlCharactersAsBlanks) {
+    // A CR LF in a payer's name would split the detail into forged records; a NUL would end it.
+    const struct {
+        QString text;
+        const char *written;
+    } cases[] = {
+        {QStringLiteral("AB\r\nC"), "AB  C"},
+        {QString::fromUtf8("A\0BCD", 5), "A BCD"},
+        {QStringLiteral("\tABC\x7f"), " ABC "},
+        {QStringLiteral("\x1f\x01 AB"), "   AB"},
+    };
+    for (const auto &c : cases) {
+        RecordWriter w(7);
+        w.add(1, 1, "1").add(2, 5, c.text).add(7, 1, "9");
+        EXPECT_EQ(w.finish(7), QLatin1Char('1') + QString::fromUtf8(c.written) + QLatin1Char('9'));
+    }
+}
+
+TEST(Formatting, numericFieldsTakeDigitsThatFitAndNothingElse) {
+    EXPECT_EQ(CampoNumerico(QStringLiteral(" 2047 "), 6), "002047");
+    EXPECT_EQ(CampoNumerico(QString(), 3), "000");
+    EXPECT_EQ(CampoNumerico(QStringLiteral("123456"), 6), "123456");
+    EXPECT_EQ(ZerosNumerico(QStringLiteral("42"), 4), "0042");
+    EXPECT_EQ(ZerosNumerico(QString(), 2), "00");
+
+    // Each of these would reach the bank as a different amount, date or account.
+    for (const char *bad : {"-204774", "2047.74", "2047,74", "1E+30", "12A4", "150120265", "12 34", "+12"}) {
+        for (auto format : {CampoNumerico, ZerosNumerico}) {
+            try {
+                format(QString::fromLatin1(bad), 8);
+                ADD_FAILURE() << "accepted " << bad;
+            } catch (const CampoNumericoInvalido &e) {
+                EXPECT_EQ(e.valor, QString::fromLatin1(bad));
+                EXPECT_EQ(e.tamanho, 8);
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(bad))) << e.what();
+            }
+        }
+    }
+    // Zeros in front never trim: a blank before the number is not a digit.
+    EXPECT_THROW(ZerosNumerico(QStringLiteral(" 12"), 4), CampoNumericoInvalido);
+}

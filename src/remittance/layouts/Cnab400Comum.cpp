@@ -3,7 +3,7 @@
 namespace remittance::layouts::cnab400 {
 
 QString N(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
+    return CampoN(text, n);
 }
 QString A(const QString &text, int n) {
     return FormataCampo(text, u'A', n, true);

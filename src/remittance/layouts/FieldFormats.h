@@ -6,9 +6,9 @@
 
 namespace remittance::layouts::fields {
 
-// Right-aligned, zero-filled, leftmost n characters kept.
+// Right-aligned, zero-filled, leftmost n characters kept (amounts and dates: digits that fit).
 inline QString N(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
+    return CampoN(text, n);
 }
 // Left-aligned, blank-filled, leftmost n characters kept.
 inline QString A(const QString &text, int n) {

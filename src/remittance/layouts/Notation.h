@@ -7,9 +7,9 @@
 
 namespace remittance::layouts::notation {
 
-// Zeros in front up to n; never trimmed, never cut.
+// Zeros in front up to n; never trimmed, never cut (amounts and dates: digits that fit).
 inline QString Z(const QString &text, int n) {
-    return CompletaZeros(text, n);
+    return CampoZ(text, n, false);
 }
 // Blanks behind up to n; never trimmed, never cut.
 inline QString B(const QString &text, int n) {

@@ -18,9 +18,9 @@ using cobranca::TF_ArquivoRemessaDetalhe;
 
 // ---- Field formats ---------------------------------------------------------------------------------
 
-// Right-aligned, zero-filled, leftmost n characters kept.
+// Right-aligned, zero-filled, leftmost n characters kept (amounts and dates: digits that fit).
 QString N(const QString &text, int n) {
-    return FormataCampo(text, u'N', n, true);
+    return CampoN(text, n);
 }
 // Left-aligned, blank-filled, leftmost n characters kept.
 QString A(const QString &text, int n) {
