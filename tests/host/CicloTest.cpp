@@ -70,7 +70,8 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
             << conta;
     for (const char *gerador : {"ex_gera_remessa_cobranca_cnab240", "ex_gera_remessa_cobranca_sicoob",
                                 "ex_gera_remessa_cobranca_sicredi", "ex_gera_remessa_cobranca_sicrediv1"})
-        EXPECT_TRUE(r.out.contains(QLatin1StringView(gerador))) << gerador << " not in the cycle";
+        EXPECT_TRUE(r.out.contains(QLatin1StringView(gerador) + QStringLiteral(" / ")))
+            << gerador << " not in the cycle";
 
     auto c = host::openDatabase(target());
     // Every receipt has its bank movement of the same amount; the settled titles are paid off.
