@@ -210,12 +210,12 @@ int capturaTelas(const QString &original, const QString &saida) {
             if (linhas.RecordCount() >= 3) marca(2);
             detalhe->B_ProcessarRetorno.Click();
             linhas.First();
-            fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1180, 640));
+            fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1320, 660));
             // The rejected line set aside too, the rest processed: paid titles settled.
             marca(linhas.RecordCount());
             detalhe->B_ProcessarRetorno.Click();
             linhas.First();
-            fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1180, 640));
+            fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1320, 660));
             linhas.setRecNo(std::min(linhas.RecordCount(), 11)); // a settled title
             detalhe->B_Detalhes.Click();
             detalhe->B_Sair.Click();
@@ -232,7 +232,7 @@ int capturaTelas(const QString &original, const QString &saida) {
     lista->B_Altera.Click();
     lista->B_Localiza.Click();
     localiza();
-    fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(980, 520));
+    fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(1040, 520));
     lista->sgPesquisa1.Click();
     lista.reset();
     return 0;
