@@ -64,9 +64,24 @@ double valorRecebido(platform::Connection &c) {
     return q.Fields(0).AsFloat();
 }
 
+// Why the cycle cannot run a remittance, or an empty text when it can.
+QString motivoDeFora(const Pendente &p, const ModuleLibrary &modulo) {
+    if (p.gerador.isEmpty()) return QStringLiteral("a conta não tem gerador de remessa configurado.");
+    if (!modulo.hasExport(p.gerador)) return QStringLiteral("o módulo não tem o gerador ") + p.gerador + u'.';
+    if (p.importador.isEmpty())
+        return QStringLiteral("nem a conta nem o banco têm importador de retorno configurado.");
+    if (!modulo.hasExport(p.importador))
+        return QStringLiteral("o módulo não tem o importador ") + p.importador + u'.';
+    if (!simulador::importadorSimulado(p.importador))
+        return QStringLiteral("o banco simulado não escreve o retorno que ") + p.importador +
+               QStringLiteral(" lê.");
+    return {};
+}
+
 } // namespace
 
-CicloResultado executarCiclo(const QString &db, const QString &pasta, double percentualLiquidar) {
+CicloResultado executarCiclo(const QString &db, const QString &pasta, double percentualLiquidar,
+                             const CicloAcompanhamento &acompanhamento) {
     if (!QDir().mkpath(pasta))
         throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
     std::vector<Pendente> lista;
@@ -78,10 +93,15 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
     std::vector<Pendente> possiveis;
     {
         const ModuleLibrary modulo;
-        for (const Pendente &p : lista)
-            if (!p.gerador.isEmpty() && modulo.hasExport(p.gerador) &&
-                simulador::importadorSimulado(p.importador) && modulo.hasExport(p.importador))
+        for (const Pendente &p : lista) {
+            const QString motivo = motivoDeFora(p, modulo);
+            if (motivo.isEmpty()) {
                 possiveis.push_back(p);
+                continue;
+            }
+            resultado.omitidas.push_back({p.remessa, p.banco, p.gerador, motivo});
+            if (acompanhamento.omitida) acompanhamento.omitida(resultado.omitidas.back());
+        }
     }
     int sequencia = 0;
     for (const Pendente &p : possiveis) {
@@ -95,15 +115,14 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
             RemessaPedido pedido;
             pedido.db = db;
             pedido.remessa = p.remessa;
-            pedido.saida =
-                QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(p.gerador).arg(qint64(p.remessa)));
+            pedido.saida = QDir(pasta).filePath(p.gerador + u'_' + QString::number(qint64(p.remessa)) +
+                                                QStringLiteral(".rem"));
             const RemessaResultado remessa = gerarRemessa(pedido);
 
             // The bank names its returns with its own prefix and extension.
-            const QString nome = QStringLiteral("%1%2%3.%4")
-                                     .arg(p.prefixo, QDate::currentDate().toString(QStringLiteral("ddMM")))
-                                     .arg(++sequencia, 2, 10, QLatin1Char('0'))
-                                     .arg(p.extensao.isEmpty() ? QStringLiteral("RET") : p.extensao);
+            const QString nome = p.prefixo + QDate::currentDate().toString(QStringLiteral("ddMM")) +
+                                 QString::number(++sequencia).rightJustified(2, u'0') + u'.' +
+                                 (p.extensao.isEmpty() ? QStringLiteral("RET") : p.extensao);
             const SimulacaoResultado banco =
                 simularBanco(remessa.arquivo, QDir(pasta).filePath(nome), percentualLiquidar);
             conta.titulosEnviados = banco.titulos;
@@ -136,6 +155,9 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
             conta.falha = e.message();
         }
         resultado.contas.push_back(conta);
+        if (acompanhamento.contaConcluida)
+            acompanhamento.contaConcluida(resultado.contas.back(), int(resultado.contas.size()),
+                                          int(possiveis.size()));
     }
 
     auto connection = openDatabase(db);

@@ -4,6 +4,7 @@
 // return the bank sends back, its import and its processing, then what the database holds.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -21,7 +22,16 @@ struct CicloConta {
     QString falha;             // why the cycle stopped for this account (empty: it did not)
 };
 
+// A pending remittance the cycle leaves out, and why.
+struct CicloOmitida {
+    double remessa = 0;
+    double banco = 0;
+    QString gerador;
+    QString motivo; // "o módulo não tem o gerador ...", in the operator's words
+};
+
 struct CicloResultado {
+    std::vector<CicloOmitida> omitidas;
     std::vector<CicloConta> contas;
     // The database's totals after the cycle: receipts of titles and the bank movements returns made.
     int recebimentos = 0, movimentos = 0;
@@ -31,6 +41,13 @@ struct CicloResultado {
 
 // percentualLiquidar of each remittance's titles come back paid. Raises platform::Error when the
 // database cannot be read; an account whose cycle fails is reported with its reason.
-CicloResultado executarCiclo(const QString &db, const QString &pasta, double percentualLiquidar);
+// `contaConcluida` is told of each remittance as its cycle ends, `omitida` of each left out, before
+// the first cycle starts.
+struct CicloAcompanhamento {
+    std::function<void(const CicloOmitida &)> omitida;
+    std::function<void(const CicloConta &, int feitas, int total)> contaConcluida;
+};
+CicloResultado executarCiclo(const QString &db, const QString &pasta, double percentualLiquidar,
+                             const CicloAcompanhamento &acompanhamento = {});
 
 } // namespace host

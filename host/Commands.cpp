@@ -4,6 +4,7 @@
 #include "Cobertura.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Progresso.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "SimuladorBanco.h"
@@ -22,8 +23,11 @@ namespace host {
 
 namespace {
 
+// Results go out as they are known: a person watching the terminal (or a pipe) sees each row when
+// its work ends.
 void out(const QString &text) {
     std::fputs((text + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
 }
 void err(const QString &text) {
     std::fputs((text + u'\n').toUtf8().constData(), stderr);
@@ -88,16 +92,21 @@ int info(const Options &o) {
 int remessa(const Options &o) {
     if (o.has(QStringLiteral("todas"))) {
         int escritas = 0, semGerador = 0;
-        for (const RemessaResultado &r :
-             gerarTodas(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")))) {
+        LinhaDeProgresso progresso;
+        const auto feita = [&](const RemessaResultado &r, int feitas, int total) {
+            progresso.limpa();
             if (r.arquivo.isEmpty()) {
                 ++semGerador;
-                continue;
+            } else {
+                ++escritas;
+                out(r.gerador.leftJustified(52) +
+                    QStringLiteral("  %1 instruções, %2 registros  ").arg(r.linhas).arg(r.registros) +
+                    r.arquivo);
             }
-            ++escritas;
-            out(r.gerador.leftJustified(52) +
-                QStringLiteral("  %1 instruções, %2 registros  ").arg(r.linhas).arg(r.registros) + r.arquivo);
-        }
+            progresso.mostra(QStringLiteral("Remessas"), feitas, total, QStringLiteral("remessas"));
+        };
+        gerarTodas(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")), feita);
+        progresso.encerra();
         out(QStringLiteral("%1 remessas gravadas; %2 aguardam um gerador que o módulo ainda não tem.")
                 .arg(escritas)
                 .arg(semGerador));
@@ -157,7 +166,12 @@ int retornoImportar(const Options &o) {
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
     pedido.sim = o.has(QStringLiteral("sim"));
     pedido.processar = o.has(QStringLiteral("processar"));
+    LinhaDeProgresso progresso;
+    pedido.progresso = [&progresso](const QString &etapa, int feitos, int total) {
+        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
+    };
     const RetornoResultado r = importarRetorno(pedido);
+    progresso.encerra();
     out(QStringLiteral("Retorno: %1").arg(qint64(r.retorno)));
     out(QStringLiteral("Linhas: %1  títulos localizados: %2  contas localizadas: %3  com observações: %4")
             .arg(r.linhas)
@@ -190,33 +204,49 @@ int retornoImportar(const Options &o) {
 
 int ciclo(const Options &o) {
     const double liquidar = numeric(o, QStringLiteral("liquidar"), 60, "um percentual");
-    const CicloResultado r =
-        executarCiclo(required(o, QStringLiteral("db")), required(o, QStringLiteral("pasta")), liquidar);
-    out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8")
-            .arg(QStringLiteral("remessa"), 7)
-            .arg(QStringLiteral("banco"), 5)
-            .arg(QStringLiteral("títulos enviados"), 16)
-            .arg(QStringLiteral("linhas retornadas"), 17)
-            .arg(QStringLiteral("títulos liquidados"), 18)
-            .arg(QStringLiteral("linhas rejeitadas"), 17)
-            .arg(QStringLiteral("valor liquidado"), 15)
-            .arg(QStringLiteral("gerador / importador")));
+    const QString db = required(o, QStringLiteral("db"));
+    const QString pasta = required(o, QStringLiteral("pasta"));
+    LinhaDeProgresso progresso;
+    bool cabecalho = false;
     int falhas = 0;
-    for (const CicloConta &c : r.contas) {
-        out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8 / %9")
+    CicloAcompanhamento acompanhamento;
+    acompanhamento.omitida = [](const CicloOmitida &r) {
+        out(QStringLiteral("Fora do ciclo: remessa ") + QString::number(qint64(r.remessa)) +
+            QStringLiteral(" (banco ") + QString::number(qint64(r.banco)) +
+            (r.gerador.isEmpty() ? QString() : QStringLiteral(", ") + r.gerador) + QStringLiteral("): ") +
+            r.motivo);
+    };
+    acompanhamento.contaConcluida = [&](const CicloConta &c, int feitas, int total) {
+        progresso.limpa();
+        if (!cabecalho) {
+            cabecalho = true;
+            out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8")
+                    .arg(QStringLiteral("remessa"), 7)
+                    .arg(QStringLiteral("banco"), 5)
+                    .arg(QStringLiteral("títulos enviados"), 16)
+                    .arg(QStringLiteral("linhas retornadas"), 17)
+                    .arg(QStringLiteral("títulos liquidados"), 18)
+                    .arg(QStringLiteral("linhas rejeitadas"), 17)
+                    .arg(QStringLiteral("valor liquidado"), 15)
+                    .arg(QStringLiteral("gerador / importador")));
+        }
+        out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  ")
                 .arg(qint64(c.remessa), 7)
                 .arg(qint64(c.banco), 5)
                 .arg(c.titulosEnviados, 16)
                 .arg(c.linhasRetornadas, 17)
                 .arg(c.titulosLiquidados, 18)
                 .arg(c.linhasRejeitadas, 17)
-                .arg(platform::FormatMoney(c.valorLiquidado), 15)
-                .arg(c.gerador, c.importador));
+                .arg(platform::FormatMoney(c.valorLiquidado), 15) +
+            c.gerador + QStringLiteral(" / ") + c.importador);
         if (!c.falha.isEmpty()) {
             ++falhas;
             out(QStringLiteral("        falha: ") + c.falha);
         }
-    }
+        progresso.mostra(QStringLiteral("Ciclo"), feitas, total, QStringLiteral("remessas"));
+    };
+    const CicloResultado r = executarCiclo(db, pasta, liquidar, acompanhamento);
+    progresso.encerra();
     out(QString());
     out(QStringLiteral("Recebimentos de títulos: %1 (%2)  movimentos bancários de retorno: %3 (%4)  "
                        "títulos em aberto: %5")
@@ -323,7 +353,8 @@ const std::vector<Comando> &comandos() {
          retornoTela},
         {QStringLiteral("capturar-telas"),
          {QStringLiteral("capturar-telas --db DB --saida PASTA")},
-         "grava imagens das telas (cria a base de demonstração quando DB não tem uma)",
+         "grava imagens das telas sobre uma cópia de DB, que não é alterado (sobre uma base de "
+         "demonstração temporária quando DB não tem uma, ou é PostgreSQL)",
          {QStringLiteral("db"), QStringLiteral("saida")},
          {},
          capturarTelas},

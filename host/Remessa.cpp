@@ -39,7 +39,9 @@ int countRecords(const QString &path) {
 }
 } // namespace
 
-std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta) {
+std::vector<RemessaResultado>
+gerarTodas(const QString &db, const QString &pasta,
+           const std::function<void(const RemessaResultado &, int feitas, int total)> &feita) {
     if (!QDir().mkpath(pasta))
         throw platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
     std::vector<std::pair<double, QString>> remessas;
@@ -60,14 +62,15 @@ std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta
     for (const auto &[chave, gerador] : remessas) {
         if (gerador.isEmpty() || !probe.hasExport(gerador)) {
             feitas.push_back({gerador, QString(), 0, 0});
-            continue;
+        } else {
+            RemessaPedido pedido;
+            pedido.db = db;
+            pedido.remessa = chave;
+            pedido.saida = QDir(pasta).filePath(
+                QStringLiteral("%1_%2.rem").arg(gerador, QString::number(qint64(chave))));
+            feitas.push_back(gerarRemessa(pedido));
         }
-        RemessaPedido pedido;
-        pedido.db = db;
-        pedido.remessa = chave;
-        pedido.saida =
-            QDir(pasta).filePath(QStringLiteral("%1_%2.rem").arg(gerador, QString::number(qint64(chave))));
-        feitas.push_back(gerarRemessa(pedido));
+        if (feita) feita(feitas.back(), int(feitas.size()), int(remessas.size()));
     }
     return feitas;
 }

@@ -3,6 +3,7 @@
 // screen has it written.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -25,7 +26,10 @@ struct RemessaResultado {
 
 // Every pending remittance of the database whose account's generator the module exports, each
 // written to `pasta` as <generator>_<key>.rem; the others are listed with an empty file name.
-std::vector<RemessaResultado> gerarTodas(const QString &db, const QString &pasta);
+// `feita` is told of each one as it is done, with how many are done of how many.
+std::vector<RemessaResultado>
+gerarTodas(const QString &db, const QString &pasta,
+           const std::function<void(const RemessaResultado &, int feitas, int total)> &feita = {});
 
 // Raises platform::Error (with the reason) when nothing usable was written; the output file is then
 // removed, so no half-written file is left looking done.

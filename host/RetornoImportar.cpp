@@ -84,8 +84,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         dialogos.messageBox(returns::mensagemConta(conta.situacao), QStringLiteral("Atenção"),
                             platform::MsgIcon::Warning, platform::mbOK);
         resultado.falha = QStringLiteral("a conta %1 não foi aceita para o banco %2.")
-                              .arg(pedido.conta.trimmed())
-                              .arg(qint64(pedido.banco));
+                              .arg(pedido.conta.trimmed(), QString::number(qint64(pedido.banco)));
         return resultado;
     }
 
@@ -104,7 +103,11 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     importacao.contaComDigito = conta.numero + u'-' + conta.digito;
     importacao.pasta = arquivo.absolutePath();
     importacao.bancoDigitado = pedido.banco;
-    const returns::ResultadoImportacao lido = returns::ImportacaoRetorno(c, &dialogos).importa(importacao);
+    const returns::ObservadorProgresso progresso = [&pedido](const returns::Progresso &p) {
+        if (pedido.progresso) pedido.progresso(p.etapa, p.feitos, p.total);
+    };
+    const returns::ResultadoImportacao lido =
+        returns::ImportacaoRetorno(c, &dialogos, progresso).importa(importacao);
     resultado.concluido = lido.concluida && lido.linhas > 0;
     resultado.linhas = lido.linhas;
     resultado.titulos = lido.titulos;
@@ -127,7 +130,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     processamento.tipoRemessa = conta.tipoRemessa;
     try {
         const returns::ResultadoProcessamento p =
-            returns::ProcessamentoRetorno(c, &dialogos).processa(processamento);
+            returns::ProcessamentoRetorno(c, &dialogos, progresso).processa(processamento);
         using Resultado = returns::ResultadoProcessamento::Resultado;
         resultado.processamento = p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
                                   : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace host {
 
@@ -16,6 +17,8 @@ struct RetornoPedido {
     QString arquivo;        // the return file
     bool sim = false;       // questions answered Yes (else No)
     bool processar = false; // "Deseja processar o retorno?" answered Yes
+    // Told how far the import and the processing got: the step, lines done, lines in all.
+    std::function<void(const QString &etapa, int feitos, int total)> progresso;
 };
 
 struct RetornoResultado {

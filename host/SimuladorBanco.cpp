@@ -49,9 +49,7 @@ SimulacaoResultado simularBanco(const QString &arquivoRemessa, const QString &ar
         const QString &header = registros.first();
         throw platform::Error(QStringLiteral("O arquivo %1 não é uma remessa que o banco simulado conheça: "
                                              "registro de %2 caracteres, \"%3\" no início do header.")
-                                  .arg(nome)
-                                  .arg(header.size())
-                                  .arg(header.left(20).trimmed()));
+                                  .arg(nome, QString::number(header.size()), header.left(20).trimmed()));
     }
     const simulador::Resposta resposta =
         familia->responde(registros, nome, {percentualLiquidar, dataOcorrencia});

@@ -95,16 +95,47 @@ void salva(QWidget &janela, const QString &arquivo) {
     out(QStringLiteral("Tela gravada em %1").arg(arquivo));
 }
 
+// The database the pictures are taken on, in `copia`: the files of the SQLite folder copied, or a
+// new demo database when the folder holds none. The pictures import and process returns, which
+// must not happen to the operator's database. A PostgreSQL database is not copied (that needs a
+// server-side copy, with no other session on it): the pictures are taken on a demo database.
+QString copiaDaBase(const QString &db, const QTemporaryDir &copia) {
+    if (!copia.isValid())
+        throw platform::IOError(QStringLiteral("Não foi possível criar a pasta temporária das telas: ") +
+                                copia.errorString());
+    const QString destino = QDir(copia.path()).filePath(QStringLiteral("erp"));
+    if (db.startsWith(QStringLiteral("pg:"))) {
+        out(QStringLiteral("As telas são gravadas sobre uma base de demonstração temporária; a base "
+                           "PostgreSQL informada não é usada."));
+        createDatabase(destino, true);
+        return destino;
+    }
+    const QDir origem(db);
+    const QStringList arquivos = origem.entryList(QDir::Files);
+    if (arquivos.isEmpty()) {
+        createDatabase(destino, true);
+        return destino;
+    }
+    if (!QDir().mkpath(destino))
+        throw platform::IOError(QStringLiteral("Não foi possível criar a cópia da base em ") + destino);
+    for (const QString &arquivo : arquivos)
+        if (!QFile::copy(origem.filePath(arquivo), QDir(destino).filePath(arquivo)))
+            throw platform::IOError(QStringLiteral("Não foi possível copiar ") + origem.filePath(arquivo) +
+                                    QStringLiteral(" para a base das telas."));
+    return destino;
+}
+
 } // namespace
 
-// The demo database (made when the folder holds none), a Bradesco remittance answered by the
-// simulated bank with one title it does not know, imported and processed, and the screens drawn
-// off screen: the list, the detail with its lines, the bank lookup.
-int capturaTelas(const QString &db, const QString &saida) {
+// A copy of the database (or the demo database when there is none), a Bradesco remittance answered
+// by the simulated bank with one title it does not know, imported and processed, and the screens
+// drawn off screen: the list, the detail with its lines, the bank lookup. The database given is
+// never changed.
+int capturaTelas(const QString &original, const QString &saida) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     widgets::exigeTelaGrafica();
-    if (!db.startsWith(QStringLiteral("pg:")) && (!QDir(db).exists() || QDir(db).isEmpty()))
-        createDatabase(db, true);
+    const QTemporaryDir copia;
+    const QString db = copiaDaBase(original, copia);
     if (!QDir().mkpath(saida)) throw platform::IOError(QStringLiteral("Não foi possível criar ") + saida);
     int argc = 1;
     char nome[] = "cobranca";
@@ -179,12 +210,12 @@ int capturaTelas(const QString &db, const QString &saida) {
             if (linhas.RecordCount() >= 3) marca(2);
             detalhe->B_ProcessarRetorno.Click();
             linhas.First();
-            fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1180, 640));
+            fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1320, 660));
             // The rejected line set aside too, the rest processed: paid titles settled.
             marca(linhas.RecordCount());
             detalhe->B_ProcessarRetorno.Click();
             linhas.First();
-            fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1180, 640));
+            fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1320, 660));
             linhas.setRecNo(std::min(linhas.RecordCount(), 11)); // a settled title
             detalhe->B_Detalhes.Click();
             detalhe->B_Sair.Click();
@@ -201,7 +232,7 @@ int capturaTelas(const QString &db, const QString &saida) {
     lista->B_Altera.Click();
     lista->B_Localiza.Click();
     localiza();
-    fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(980, 520));
+    fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(1040, 520));
     lista->sgPesquisa1.Click();
     lista.reset();
     return 0;

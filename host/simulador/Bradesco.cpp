@@ -46,6 +46,7 @@ struct Remessa {
     QString nomeEmpresa;   // header 47-76
     qint64 numeroRemessa;  // header 111-117
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
@@ -72,11 +73,11 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             throw platform::Error(
                 QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do "
                                "Bradesco tem 400 (ou 444 com a chave da nota fiscal).")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
+                    .arg(QString::number(i + 1), nome, QString::number(r.size())));
         remessa.titulos.append(Titulo{r.mid(20, 17), r.mid(37, 25), r.mid(70, 12), r.mid(110, 10),
                                       r.mid(120, 6), valorDoTitulo(r, i + 1, nome, 127, 13)});
+        remessa.instrucoes.append(
+            {r.mid(37, 25) + r.mid(70, 12) + r.mid(110, 10), r.mid(108, 2), remessa.titulos.last().valor});
     }
     return remessa;
 }
@@ -218,40 +219,30 @@ QString trailer(const Totais &t, int sequencia) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate dataOcorrencia = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(dataOcorrencia);
 
     Resposta resposta;
     QStringList &saida = resposta.registros;
     saida.append(header(remessa, dataOcorrencia, credito));
-    QStringList nossosNumeros;
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
+    const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
+        const Titulo &t = remessa.titulos.at(i);
+        const Ocorrencia o =
+            evento == Evento::Liquidacao
+                ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, ddmmyy(credito)}
+                : Ocorrencia{codigoDoEvento(evento), 0, 0, Espacos(6)};
+        saida.append(detalhe(t, nossoNumeroRegistrado(t, remessa.numeroRemessa, ordem.at(i)), o,
+                             dataOcorrencia, int(saida.size()) + 1));
+    });
     Totais totais;
-    for (int i = 0; i < titulos; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        nossosNumeros.append(nossoNumeroRegistrado(t, remessa.numeroRemessa, i + 1));
-        saida.append(detalhe(t, nossosNumeros.last(), {QStringLiteral("02"), 0, 0, Espacos(6)},
-                             dataOcorrencia, int(saida.size()) + 1));
-        ++totais.confirmados;
-        totais.valorConfirmados += t.valor;
-    }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        saida.append(detalhe(t, nossosNumeros.at(i),
-                             {QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyy(credito)},
-                             dataOcorrencia, int(saida.size()) + 1));
-        ++totais.liquidados;
-        totais.valorLiquidados += t.valor;
-    }
-    for (int i = liquidar; i < titulos; ++i) {
-        ++totais.emCobranca;
-        totais.valorEmCobranca += remessa.titulos.at(i).valor;
-    }
+    totais.emCobranca = plano.emCobranca();
+    totais.valorEmCobranca = plano.valorEmCobranca();
+    totais.confirmados = plano.confirmados;
+    totais.valorConfirmados = plano.valorTitulos;
+    totais.liquidados = plano.liquidados;
+    totais.valorLiquidados = plano.valorLiquidados;
     saida.append(trailer(totais, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = int(totais.confirmados);
-    resposta.liquidados = liquidar;
     return resposta;
 }
 

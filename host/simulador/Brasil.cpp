@@ -10,7 +10,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -46,6 +45,7 @@ struct Remessa {
     QString convenio;     // header 130-136
     qint64 numeroRemessa; // header 101-107
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
@@ -62,18 +62,15 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.convenio = convenio;
     remessa.numeroRemessa = header.mid(100, 7).toLongLong();
-    QSet<QString> titulosLidos; // control number, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'7') && !r.startsWith(u'1')) continue; // fine records (5), trailer (9)
         const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("do Banco do Brasil"));
-        // Every instruction on a title comes in a detail of its own; the title is answered once.
+        // Every instruction on a title comes in a detail of its own.
         const QString controle = r.mid(38, 25);
-        const QString titulo = controle + r.mid(63, 17) + r.mid(110, 10);
-        if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.insert(titulo);
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 14), r.mid(31, 7), controle, r.mid(63, 17),
                                       r.mid(91, 3), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor});
+        remessa.instrucoes.append({controle + r.mid(63, 17) + r.mid(110, 10), r.mid(108, 2), valor});
     }
     return remessa;
 }
@@ -180,23 +177,21 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     const Remessa remessa = lerRemessa(registros, nome);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
     for (int i = 0; i < remessa.titulos.size(); ++i)
-        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1));
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, ordem.at(i)));
     return respondeTitulos(
-        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
-        [&](int i, bool liquidacao, int sequencia) {
+        remessa.instrucoes, pedido, [&] { return header(remessa, data); },
+        [&](int i, Evento evento, int sequencia) {
             const Titulo &t = remessa.titulos.at(i);
-            const Ocorrencia o = liquidacao
-                                     ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}
-                                     : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+            const Ocorrencia o = evento == Evento::Liquidacao
+                                     ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, credito}
+                                     : Ocorrencia{codigoDoEvento(evento), 0, 0, zeros(6)};
             return detalhe(t, nossos.at(i), o, data, sequencia);
         },
-        [&](int liquidados, int sequencia) {
-            qint64 valorEmCobranca = 0;
-            for (qsizetype i = liquidados; i < remessa.titulos.size(); ++i)
-                valorEmCobranca += remessa.titulos.at(i).valor;
-            return trailer(remessa.titulos.size() - liquidados, valorEmCobranca, sequencia);
+        [&](const Plano &plano, int sequencia) {
+            return trailer(plano.emCobranca(), plano.valorEmCobranca(), sequencia);
         });
 }
 

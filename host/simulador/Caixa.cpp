@@ -10,7 +10,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -48,6 +47,7 @@ struct Remessa {
     QString nomeEmpresa;       // header 47-76
     qint64 numeroRemessa;      // header 390-394
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
@@ -58,15 +58,12 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.codigo = header.mid(30, remessa.codigoDeSete ? 7 : 6);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.numeroRemessa = header.mid(389, 5).toLongLong();
-    QSet<QString> titulosLidos; // company's reference, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
         const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("da Caixa"));
-        // Every instruction on a title comes in a detail of its own; the title is answered once.
-        const QString titulo = r.mid(31, 25) + r.mid(56, 17) + r.mid(110, 10);
-        if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.insert(titulo);
+        // Every instruction on a title comes in a detail of its own.
+        remessa.instrucoes.append({r.mid(31, 25) + r.mid(56, 17) + r.mid(110, 10), r.mid(108, 2), valor});
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 10), r.mid(27, 2), r.mid(31, 25), r.mid(56, 2),
                                       r.mid(58, 15), r.mid(106, 2), r.mid(110, 10), r.mid(120, 6), valor,
                                       r.mid(147, 2)});
@@ -154,19 +151,23 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     const Remessa remessa = lerRemessa(registros, nome);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
     for (int i = 0; i < remessa.titulos.size(); ++i)
-        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1));
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), remessa, ordem.at(i)));
     return respondeTitulos(
-        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
-        [&](int i, bool liquidacao, int sequencia) {
+        remessa.instrucoes, pedido, [&] { return header(remessa, data); },
+        [&](int i, Evento evento, int sequencia) {
             const Titulo &t = remessa.titulos.at(i);
-            const Ocorrencia o = liquidacao
+            // Caixa confirms an entry with "01" and reports a payment as "21".
+            const Ocorrencia o = evento == Evento::Liquidacao
                                      ? Ocorrencia{QStringLiteral("21"), tarifaLiquidacao, t.valor, credito}
-                                     : Ocorrencia{QStringLiteral("01"), 0, 0, zeros(6)};
+                                 : evento == Evento::Entrada
+                                     ? Ocorrencia{QStringLiteral("01"), 0, 0, zeros(6)}
+                                     : Ocorrencia{codigoDoEvento(evento), 0, 0, zeros(6)};
             return detalhe(remessa, t, nossos.at(i), o, data, sequencia);
         },
-        [](int, int sequencia) {
+        [](const Plano &, int sequencia) {
             // Caixa's trailer carries no counts.
             return RecordWriter()
                 .add(1, 7, QStringLiteral("9201104"))

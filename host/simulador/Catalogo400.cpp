@@ -134,9 +134,10 @@ struct Titulo {
     QString identificador; // the title at its bank (type 3)
 };
 
-QList<Titulo> lerTitulos(const Banco &b, const QStringList &registros, const QString &nome) {
+// One title per instruction detail, with the instruction in `instrucoes`.
+QList<Titulo> lerTitulos(const Banco &b, const QStringList &registros, const QString &nome,
+                         QList<Instrucao> &instrucoes) {
     QList<Titulo> titulos;
-    QStringList controles;
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (r.startsWith(u'3') && b.identificadorNoTipo3 && !titulos.isEmpty()) {
@@ -148,20 +149,22 @@ QList<Titulo> lerTitulos(const Banco &b, const QStringList &registros, const QSt
             throw platform::Error(
                 QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do %4 "
                                "tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size())
-                    .arg(QString::fromLatin1(b.nome)));
+                    .arg(QString::number(i + 1), nome, QString::number(r.size()),
+                         QString::fromLatin1(b.nome)));
         const QString valor = r.mid(126, 13);
         if (!somenteDigitos(valor))
             throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
                                                  "numérico nas posições 127 a 139: \"%3\".")
                                       .arg(i + 1)
                                       .arg(nome, valor));
-        // A second detail of the same title (the agency named beside the company) registers nothing new.
+        // A second detail of the same instruction on a title (the agency named beside the company)
+        // asks nothing new.
         const QString controle = b.controle.de(r);
-        if (controles.contains(controle)) continue;
-        controles.append(controle);
+        const Instrucao instrucao{controle, r.mid(108, 2), valor.toLongLong()};
+        if (!instrucoes.isEmpty() && instrucoes.last().titulo == instrucao.titulo &&
+            instrucoes.last().movimento == instrucao.movimento)
+            continue;
+        instrucoes.append(instrucao);
         const QString inscricao = r.mid(1, 16);
         titulos.append({somenteDigitos(inscricao) ? inscricao : QString(), b.empresa.de(r), controle,
                         b.nossoNumeroRemessa.de(r).trimmed(), r.mid(107, 1), r.mid(110, 10), r.mid(120, 6),
@@ -267,34 +270,25 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
             QStringLiteral("O arquivo %1 não é uma remessa CNAB 400 de um dos bancos do catálogo.")
                 .arg(nome));
     const Banco &b = *banco;
-    const QList<Titulo> titulos = lerTitulos(b, registros, nome);
-    const int quantos = int(titulos.size());
-    const int liquidar = titulosALiquidar(quantos, pedido.percentualLiquidar);
+    QList<Instrucao> instrucoes;
+    const QList<Titulo> titulos = lerTitulos(b, registros, nome, instrucoes);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
 
     Resposta resposta;
     QStringList &saida = resposta.registros;
     saida.append(header(b, registros.first(), data, credito));
-    QStringList numeros;
-    qint64 valor = 0;
-    for (int i = 0; i < quantos; ++i) {
+    const QList<int> ordem = ordemDosTitulos(instrucoes);
+    const Plano plano = respondeTitulos(resposta, instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = titulos.at(i);
-        numeros.append(numeroRegistrado(b, t, i + 1));
-        saida.append(detalhe(b, t, numeros.last(), {QStringLiteral("02"), 0, 0, Espacos(6)}, data,
-                             int(saida.size()) + 1));
-        valor += t.valor;
-    }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = titulos.at(i);
-        saida.append(detalhe(b, t, numeros.at(i),
-                             {QString::fromLatin1(b.liquidacao), tarifaLiquidacao, t.valor, credito}, data,
-                             int(saida.size()) + 1));
-    }
-    saida.append(trailer(b, quantos, valor, int(saida.size()) + 1));
-    resposta.titulos = quantos;
-    resposta.confirmados = quantos;
-    resposta.liquidados = liquidar;
+        // Each bank of the catalogue reports a payment with its own code.
+        const Ocorrencia o =
+            evento == Evento::Liquidacao
+                ? Ocorrencia{QString::fromLatin1(b.liquidacao), tarifaLiquidacao, t.valor, credito}
+                : Ocorrencia{codigoDoEvento(evento), 0, 0, Espacos(6)};
+        saida.append(detalhe(b, t, numeroRegistrado(b, t, ordem.at(i)), o, data, int(saida.size()) + 1));
+    });
+    saida.append(trailer(b, plano.titulos, plano.valorTitulos, int(saida.size()) + 1));
     return resposta;
 }
 

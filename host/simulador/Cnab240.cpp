@@ -10,7 +10,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -46,6 +45,7 @@ struct Remessa {
     QString inscricaoLote; // batch header 18-33
     QString numeroRemessa; // batch header 184-191
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 [[noreturn]] void recusa(const QString &nome, int registro, const QString &motivo) {
@@ -56,7 +56,6 @@ struct Remessa {
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     Remessa remessa;
-    QSet<QString> vistos;
     for (qsizetype i = 0; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (r.size() != 240)
@@ -78,13 +77,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             remessa.inscricaoLote = r.mid(17, 16);
             remessa.numeroRemessa = r.mid(183, 8);
         } else if (tipo == u'3' && r.at(13) == u'P') {
-            // A title sent with more than one instruction is registered (and paid) once.
-            const QString titulo = r.mid(195, 25) + r.mid(37, 20);
-            if (vistos.contains(titulo)) continue;
-            vistos.insert(titulo);
+            // Every instruction on a title comes in a segment P of its own, with the instruction at
+            // 16-17.
             remessa.titulos.append(Titulo{r.mid(17, 20), r.mid(37, 20), r.mid(57, 1), r.mid(62, 15),
                                           r.mid(77, 8), valorDoTitulo(r, i + 1, nome, 86, 15),
                                           r.mid(195, 25)});
+            remessa.instrucoes.append(
+                {r.mid(195, 25) + r.mid(37, 20), r.mid(15, 2), remessa.titulos.last().valor});
         }
     }
     return remessa;
@@ -207,7 +206,6 @@ QString segmentoU(const Remessa &r, const Movimento &m, const QDate &data, int s
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -215,20 +213,18 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     QStringList &saida = resposta.registros;
     saida << headerArquivo(remessa, data) << headerLote(remessa, data, credito);
     int sequencia = 0;
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i)
-        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1);
-    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, ordem.at(i));
+    const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
-        const Movimento m =
-            liquidado ? Movimento{QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyyyy(credito)}
-                      : Movimento{QStringLiteral("02"), 0, 0, zeros(8)};
+        const Movimento m = evento == Evento::Liquidacao ? Movimento{codigoDoEvento(evento), tarifaLiquidacao,
+                                                                     t.valor, ddmmyyyy(credito)}
+                                                         : Movimento{codigoDoEvento(evento), 0, 0, zeros(8)};
         saida << segmentoT(remessa, t, nossos.at(i), m, ++sequencia);
         saida << segmentoU(remessa, m, data, ++sequencia);
     });
-    qint64 valorEmCobranca = 0; // what is left to pay
-    for (int i = resposta.liquidados; i < titulos; ++i)
-        valorEmCobranca += remessa.titulos.at(i).valor;
     // The batch counts its header, its segments and itself; the file every record.
     saida << RecordWriter(240)
                  .add(1, 3, remessa.banco)
@@ -236,8 +232,8 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(8, 1, QStringLiteral("5"))
                  .add(9, 9, Espacos(9))
                  .add(18, 6, numero(sequencia + 2, 6))
-                 .add(24, 6, numero(titulos - resposta.liquidados, 6)) // simple collection: titles still open
-                 .add(30, 17, numero(valorEmCobranca, 17))
+                 .add(24, 6, numero(plano.emCobranca(), 6)) // simple collection: titles still open
+                 .add(30, 17, numero(plano.valorEmCobranca(), 17))
                  .add(47, 69, zeros(69)) // linked, guaranteed and discounted collection
                  .add(116, 8, zeros(8))  // credit notice
                  .add(124, 117, Espacos(117))

@@ -65,6 +65,7 @@ struct Remessa {
     QString codigoEmpresa; // header 27-46
     QString nomeEmpresa;   // header 47-76
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
@@ -86,9 +87,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                 QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do "
                                "banco correspondente tem 400 (ou 444 com a chave da nota "
                                "fiscal).")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
+                    .arg(QString::number(i + 1), nome, QString::number(r.size())));
         const QString valor = r.mid(126, 13);
         if (!somenteDigitos(valor))
             throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
@@ -98,6 +97,8 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), r.mid(37, 25), r.mid(62, 11),
                                       r.mid(107, 1), r.mid(110, 10), r.mid(120, 6), valor.toLongLong(),
                                       r.mid(139, 3), r.mid(147, 2)});
+        remessa.instrucoes.append(
+            {r.mid(37, 25) + r.mid(62, 11) + r.mid(110, 10), r.mid(108, 2), valor.toLongLong()});
     }
     return remessa;
 }
@@ -164,15 +165,13 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const OcorrenciaRet
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    QList<qint64> valores;
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossosNumeros;
-    for (const Titulo &t : remessa.titulos) {
-        valores.append(t.valor);
-        nossosNumeros.append(nossoNumeroRegistrado(t, int(nossosNumeros.size()) + 1));
-    }
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossosNumeros.append(nossoNumeroRegistrado(remessa.titulos.at(i), ordem.at(i)));
     return respostaComTotais(
-        header(remessa, pedido.dataOcorrencia), QString::fromLatin1(remessa.banco->codigo), valores,
-        tarifaLiquidacao, pedido, [&](int i, const OcorrenciaRetorno &o, int sequencia) {
+        header(remessa, pedido.dataOcorrencia), QString::fromLatin1(remessa.banco->codigo),
+        remessa.instrucoes, tarifaLiquidacao, pedido, [&](int i, const OcorrenciaRetorno &o, int sequencia) {
             return detalhe(remessa.titulos.at(i), nossosNumeros.at(i), o, pedido.dataOcorrencia, sequencia);
         });
 }

@@ -6,6 +6,9 @@
 #include "remittance/Formatting.h"
 #include "remittance/RecordWriter.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -13,18 +16,8 @@ namespace host::simulador {
 
 const std::vector<Familia> &familias() {
     static const std::vector<Familia> todas = {
-        bradesco(),
-        itau(),
-        safra(),
-        correspondente(),
-        votorantim(),
-        catalogo400(),
-        cnab240(),
-        sicoob(),
-        sicredi(),
-        bancoDoBrasil(),
-        caixa(),
-        santander(),
+        bradesco(), itau(),   safra(),   correspondente(), votorantim(), catalogo400(),
+        cnab240(),  sicoob(), sicredi(), bancoDoBrasil(),  caixa(),      santander(),
     };
     return todas;
 }
@@ -74,24 +67,88 @@ qint64 valorDoTitulo(const QString &detalhe, qsizetype registro, const QString &
     if (!somenteDigitos(valor))
         throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
                                              "numérico nas posições %3 a %4: \"%5\".")
-                                  .arg(registro)
-                                  .arg(nome)
-                                  .arg(posicao)
-                                  .arg(posicao + tamanho - 1)
-                                  .arg(valor));
+                                  .arg(QString::number(registro), nome, QString::number(posicao),
+                                       QString::number(posicao + tamanho - 1), valor));
     return valor.toLongLong();
 }
 
-void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
-                     const std::function<void(int titulo, bool liquidado)> &escreve) {
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
-    for (int i = 0; i < titulos; ++i)
-        escreve(i, false);
-    for (int i = 0; i < liquidar; ++i)
-        escreve(i, true);
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
+QString codigoDoEvento(Evento evento) {
+    switch (evento) {
+    case Evento::Entrada:
+        return QStringLiteral("02");
+    case Evento::Baixa:
+        return QStringLiteral("09");
+    case Evento::Abatimento:
+        return QStringLiteral("12");
+    case Evento::Vencimento:
+        return QStringLiteral("14");
+    case Evento::Protesto:
+        return QStringLiteral("19");
+    case Evento::Liquidacao:
+        break;
+    }
+    return QStringLiteral("06");
+}
+
+namespace {
+
+// The confirmation a bank gives each instruction it knows.
+const QMap<QString, Evento> &confirmacoes() {
+    static const QMap<QString, Evento> tabela = {
+        {QStringLiteral("01"), Evento::Entrada},    {QStringLiteral("02"), Evento::Baixa},
+        {QStringLiteral("04"), Evento::Abatimento}, {QStringLiteral("06"), Evento::Vencimento},
+        {QStringLiteral("09"), Evento::Protesto},
+    };
+    return tabela;
+}
+
+} // namespace
+
+QList<int> ordemDosTitulos(const QList<Instrucao> &instrucoes) {
+    QHash<QString, int> ordem;
+    QList<int> resultado;
+    for (const Instrucao &i : instrucoes) {
+        const auto it = ordem.constFind(i.titulo);
+        resultado.append(it != ordem.cend() ? *it : *ordem.insert(i.titulo, int(ordem.size()) + 1));
+    }
+    return resultado;
+}
+
+Plano planoDaResposta(const QList<Instrucao> &instrucoes, const Pedido &pedido) {
+    Plano plano;
+    QSet<QString> registrados;
+    QList<int> entradas; // the detail of each title's entry, in file order
+    for (int i = 0; i < instrucoes.size(); ++i) {
+        const Instrucao &instrucao = instrucoes.at(i);
+        const auto evento = confirmacoes().constFind(instrucao.movimento);
+        if (evento == confirmacoes().cend()) continue;
+        if (*evento == Evento::Entrada) {
+            if (registrados.contains(instrucao.titulo)) continue; // a title is registered once
+            registrados.insert(instrucao.titulo);
+            entradas.append(i);
+            plano.valorTitulos += instrucao.valor;
+        }
+        plano.passos.append({i, *evento});
+    }
+    plano.titulos = int(entradas.size());
+    plano.confirmados = plano.titulos;
+    plano.liquidados = titulosALiquidar(plano.titulos, pedido.percentualLiquidar);
+    for (int t = 0; t < plano.liquidados; ++t) {
+        plano.passos.append({entradas.at(t), Evento::Liquidacao});
+        plano.valorLiquidados += instrucoes.at(entradas.at(t)).valor;
+    }
+    return plano;
+}
+
+Plano respondeTitulos(Resposta &resposta, const QList<Instrucao> &instrucoes, const Pedido &pedido,
+                      const std::function<void(int instrucao, Evento evento)> &escreve) {
+    const Plano plano = planoDaResposta(instrucoes, pedido);
+    for (const Passo &p : plano.passos)
+        escreve(p.instrucao, p.evento);
+    resposta.titulos = plano.titulos;
+    resposta.confirmados = plano.confirmados;
+    resposta.liquidados = plano.liquidados;
+    return plano;
 }
 
 qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &nomeArquivo,
@@ -99,10 +156,7 @@ qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &
     if (registro.size() != 400)
         throw platform::Error(
             QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe %4 tem 400.")
-                .arg(indice + 1)
-                .arg(nomeArquivo)
-                .arg(registro.size())
-                .arg(banco));
+                .arg(QString::number(indice + 1), nomeArquivo, QString::number(registro.size()), banco));
     const QString valor = registro.mid(126, 13);
     if (!somenteDigitos(valor))
         throw platform::Error(
@@ -113,21 +167,17 @@ qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &
     return valor.toLongLong();
 }
 
-Resposta respondeTitulos(int titulos, const Pedido &pedido, const std::function<QString()> &header,
-                         const std::function<QString(int titulo, bool liquidacao, int sequencia)> &detalhe,
-                         const std::function<QString(int liquidados, int sequencia)> &trailer) {
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
+Resposta respondeTitulos(const QList<Instrucao> &instrucoes, const Pedido &pedido,
+                         const std::function<QString()> &header,
+                         const std::function<QString(int instrucao, Evento evento, int sequencia)> &detalhe,
+                         const std::function<QString(const Plano &plano, int sequencia)> &trailer) {
     Resposta resposta;
     QStringList &saida = resposta.registros;
     saida.append(header());
-    for (int i = 0; i < titulos; ++i)
-        saida.append(detalhe(i, false, int(saida.size()) + 1));
-    for (int i = 0; i < liquidar; ++i)
-        saida.append(detalhe(i, true, int(saida.size()) + 1));
-    saida.append(trailer(liquidar, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
+    const Plano plano = respondeTitulos(resposta, instrucoes, pedido, [&](int i, Evento evento) {
+        saida.append(detalhe(i, evento, int(saida.size()) + 1));
+    });
+    saida.append(trailer(plano, int(saida.size()) + 1));
     return resposta;
 }
 
@@ -150,10 +200,8 @@ qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &
     if (registro.size() != 400 && !(aceita444 && registro.size() == 444))
         throw platform::Error(
             QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe tem 400%4.")
-                .arg(numero)
-                .arg(nomeArquivo)
-                .arg(registro.size())
-                .arg(aceita444 ? QStringLiteral(" (ou 444 com a chave da nota fiscal)") : QString()));
+                .arg(QString::number(numero), nomeArquivo, QString::number(registro.size()),
+                     aceita444 ? QStringLiteral(" (ou 444 com a chave da nota fiscal)") : QString()));
     const QString valor = registro.mid(126, 13);
     if (!somenteDigitos(valor))
         throw platform::Error(
@@ -187,31 +235,23 @@ QString trailerDeTotais(const QString &banco, qint64 titulos, qint64 valorTitulo
 
 } // namespace
 
-Resposta respostaComTotais(const QString &header, const QString &banco, const QList<qint64> &valores,
+Resposta respostaComTotais(const QString &header, const QString &banco, const QList<Instrucao> &instrucoes,
                            qint64 tarifa, const Pedido &pedido,
                            const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe) {
-    const int titulos = int(valores.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QString credito = ddmmyy(proximoDiaUtil(pedido.dataOcorrencia));
-    Resposta resposta;
-    QStringList &saida = resposta.registros;
-    saida.append(header);
-    qint64 valor = 0, valorLiquidado = 0;
-    for (int i = 0; i < titulos; ++i) {
-        saida.append(
-            detalhe(i, {QStringLiteral("02"), 0, 0, QStringLiteral("000000")}, int(saida.size()) + 1));
-        valor += valores.at(i);
-    }
-    for (int i = 0; i < liquidar; ++i) { // the first titles of the file, each paid once
-        saida.append(
-            detalhe(i, {QStringLiteral("06"), tarifa, valores.at(i), credito}, int(saida.size()) + 1));
-        valorLiquidado += valores.at(i);
-    }
-    saida.append(trailerDeTotais(banco, titulos, valor, liquidar, valorLiquidado, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
-    return resposta;
+    return respondeTitulos(
+        instrucoes, pedido, [&] { return header; },
+        [&](int i, Evento evento, int sequencia) {
+            const OcorrenciaRetorno o =
+                evento == Evento::Liquidacao
+                    ? OcorrenciaRetorno{codigoDoEvento(evento), tarifa, instrucoes.at(i).valor, credito}
+                    : OcorrenciaRetorno{codigoDoEvento(evento), 0, 0, QStringLiteral("000000")};
+            return detalhe(i, o, sequencia);
+        },
+        [&](const Plano &plano, int sequencia) {
+            return trailerDeTotais(banco, plano.titulos, plano.valorTitulos, plano.liquidados,
+                                   plano.valorLiquidados, sequencia);
+        });
 }
 
 } // namespace host::simulador

@@ -14,7 +14,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 #include <optional>
 
 namespace host::simulador {
@@ -60,6 +59,7 @@ struct Remessa {
     QString empresa;     // the header's company field (27-38 in Itaú's)
     QString nomeEmpresa; // 30
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 // Where a remittance's fields are, by its kind.
@@ -153,15 +153,12 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.nomeEmpresa =
         (*tipo == Retorno::Fatorizadora ? header.mid(47, 30) : header.mid(46, 30)).leftJustified(30, u' ');
     const Leitura l = leituraDe(*tipo);
-    QSet<QString> controles;
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // invoice (4), trailer (9)
         const qint64 valor = valorDoDetalhe(r, i + 1, nome, *tipo == Retorno::Itau);
-        // The entries register the titles; the bank answers each title once, whatever other
-        // instructions (a rebate, a new due date) the remittance sends for it.
-        if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
-        controles.insert(r.mid(37, 25));
+        // Every instruction on a title comes in a detail of its own, known by its control number.
+        remessa.instrucoes.append({r.mid(37, 25), r.mid(108, 2), valor});
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(l.empresaPos - 1, l.empresaLen),
                                       r.mid(37, 25), r.mid(l.nossoPos - 1, l.nossoLen), r.mid(83, 3),
                                       r.mid(110, 10), r.mid(120, 6), valor, r.mid(147, 2), r.mid(234, 30)});
@@ -388,8 +385,6 @@ int tamanhoNosso(Retorno r) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
     const qint64 tarifa =
@@ -398,31 +393,21 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     Resposta resposta;
     QStringList &saida = resposta.registros;
     saida.append(headerRetorno(remessa, data, credito));
-    QStringList nossos;
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     Totais totais;
-    for (int i = 0; i < titulos; ++i) {
+    const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
-        nossos.append(nossoNumeroRegistrado(t, tamanhoNosso(remessa.retorno), i + 1));
-        saida.append(detalhe(remessa, t, nossos.last(), {QStringLiteral("02"), 0, 0, zerados(6)}, data,
-                             int(saida.size()) + 1));
+        const QString nosso = nossoNumeroRegistrado(t, tamanhoNosso(remessa.retorno), ordem.at(i));
+        const Ocorrencia o = evento == Evento::Liquidacao
+                                 ? Ocorrencia{codigoDoEvento(evento), tarifa, t.valor, ddmmyy(credito)}
+                                 : Ocorrencia{codigoDoEvento(evento), 0, 0, zerados(6)};
+        saida.append(detalhe(remessa, t, nosso, o, data, int(saida.size()) + 1));
         ++totais.detalhes;
-    }
-    for (int i = 0; i < liquidar; ++i) {
-        const Titulo &t = remessa.titulos.at(i);
-        saida.append(detalhe(remessa, t, nossos.at(i),
-                             {QStringLiteral("06"), tarifa, t.valor, ddmmyy(credito)}, data,
-                             int(saida.size()) + 1));
-        ++totais.detalhes;
-        totais.valorInformado += t.valor;
-    }
-    for (int i = liquidar; i < titulos; ++i) {
-        ++totais.emCobranca;
-        totais.valorEmCobranca += remessa.titulos.at(i).valor;
-    }
+        if (evento == Evento::Liquidacao) totais.valorInformado += t.valor;
+    });
+    totais.emCobranca = plano.emCobranca();
+    totais.valorEmCobranca = plano.valorEmCobranca();
     saida.append(trailer(remessa, totais, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
     return resposta;
 }
 

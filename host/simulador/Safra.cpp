@@ -11,7 +11,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -42,6 +41,7 @@ struct Remessa {
     QString nomeEmpresa; // header 47-76
     QString numero;      // header 392-394
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 bool reconhece(const QStringList &registros) {
@@ -60,15 +60,12 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     remessa.empresa = header.mid(26, 14);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
     remessa.numero = header.mid(391, 3).leftJustified(3, u'0');
-    QSet<QString> controles;
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue; // rebate (6), trailer (9)
         const qint64 valor = valorDoDetalhe(r, i + 1, nome);
-        // The entries register the titles; the bank answers each title once, whatever other
-        // instructions (a rebate, a new due date) the remittance sends for it.
-        if (r.mid(108, 2) != u"01" || controles.contains(r.mid(37, 25))) continue;
-        controles.insert(r.mid(37, 25));
+        // Every instruction on a title comes in a detail of its own, known by its control number.
+        remessa.instrucoes.append({r.mid(37, 25), r.mid(108, 2), valor});
         remessa.titulos.append(Titulo{r.mid(1, 2), r.mid(3, 14), r.mid(17, 14), r.mid(37, 25), r.mid(62, 9),
                                       r.mid(110, 10), r.mid(120, 6), valor});
     }
@@ -164,35 +161,22 @@ QString trailer(const Remessa &r, qint64 emCobranca, qint64 valorEmCobranca, int
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
-    const int liquidar = titulosALiquidar(titulos, pedido.percentualLiquidar);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
 
     Resposta resposta;
     QStringList &saida = resposta.registros;
     saida.append(header(remessa, data));
-    QStringList nossos;
-    for (int i = 0; i < titulos; ++i) {
-        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), i + 1));
-        saida.append(detalhe(remessa, remessa.titulos.at(i), nossos.last(),
-                             {QStringLiteral("02"), 0, 0, zerados(6)}, data, int(saida.size()) + 1));
-    }
-    for (int i = 0; i < liquidar; ++i) {
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
+    const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
-        saida.append(detalhe(remessa, t, nossos.at(i),
-                             {QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}, data,
-                             int(saida.size()) + 1));
-    }
-    qint64 emCobranca = 0, valorEmCobranca = 0;
-    for (int i = liquidar; i < titulos; ++i) {
-        ++emCobranca;
-        valorEmCobranca += remessa.titulos.at(i).valor;
-    }
-    saida.append(trailer(remessa, emCobranca, valorEmCobranca, int(saida.size()) + 1));
-    resposta.titulos = titulos;
-    resposta.confirmados = titulos;
-    resposta.liquidados = liquidar;
+        const Ocorrencia o = evento == Evento::Liquidacao
+                                 ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, credito}
+                                 : Ocorrencia{codigoDoEvento(evento), 0, 0, zerados(6)};
+        saida.append(
+            detalhe(remessa, t, nossoNumeroRegistrado(t, ordem.at(i)), o, data, int(saida.size()) + 1));
+    });
+    saida.append(trailer(remessa, plano.emCobranca(), plano.valorEmCobranca(), int(saida.size()) + 1));
     return resposta;
 }
 

@@ -11,7 +11,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -44,6 +43,7 @@ struct Remessa {
     QString empresa;     // header 27-46
     QString nomeEmpresa; // header 47-76
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
@@ -51,16 +51,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     Remessa remessa;
     remessa.empresa = header.mid(26, 20);
     remessa.nomeEmpresa = header.mid(46, 30).leftJustified(30, u' ');
-    QSet<QString> titulosLidos; // control number, nosso número and document number of each title
     for (qsizetype i = 1; i < registros.size(); ++i) {
         const QString &r = registros.at(i);
         if (!r.startsWith(u'1')) continue;
         const qint64 valor = valorDoDetalhe(r, i, nome, QStringLiteral("do Santander"));
-        // Every instruction on a title comes in a detail of its own; the title is answered once.
+        // Every instruction on a title comes in a detail of its own.
         const QString controle = r.mid(37, 25);
-        const QString titulo = controle + r.mid(62, 8) + r.mid(110, 10);
-        if (titulosLidos.contains(titulo)) continue;
-        titulosLidos.insert(titulo);
+        remessa.instrucoes.append({controle + r.mid(62, 8) + r.mid(110, 10), r.mid(108, 2), valor});
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), controle, r.mid(62, 8), r.mid(107, 1),
                                       r.mid(110, 10), r.mid(120, 6), valor, r.mid(147, 2)});
     }
@@ -151,23 +148,21 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
     const Remessa remessa = lerRemessa(registros, nome);
     const QDate data = pedido.dataOcorrencia;
     const QString credito = ddmmyy(proximoDiaUtil(data));
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
     for (int i = 0; i < remessa.titulos.size(); ++i)
-        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), i + 1));
+        nossos.append(nossoNumeroRegistrado(remessa.titulos.at(i), ordem.at(i)));
     return respondeTitulos(
-        int(remessa.titulos.size()), pedido, [&] { return header(remessa, data); },
-        [&](int i, bool liquidacao, int sequencia) {
+        remessa.instrucoes, pedido, [&] { return header(remessa, data); },
+        [&](int i, Evento evento, int sequencia) {
             const Titulo &t = remessa.titulos.at(i);
-            const Ocorrencia o = liquidacao
-                                     ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, credito}
-                                     : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+            const Ocorrencia o = evento == Evento::Liquidacao
+                                     ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, credito}
+                                     : Ocorrencia{codigoDoEvento(evento), 0, 0, zeros(6)};
             return detalhe(t, nossos.at(i), o, data, sequencia);
         },
-        [&](int liquidados, int sequencia) {
-            qint64 valorEmCobranca = 0;
-            for (qsizetype i = liquidados; i < remessa.titulos.size(); ++i)
-                valorEmCobranca += remessa.titulos.at(i).valor;
-            return trailer(remessa.titulos.size() - liquidados, valorEmCobranca, sequencia);
+        [&](const Plano &plano, int sequencia) {
+            return trailer(plano.emCobranca(), plano.valorEmCobranca(), sequencia);
         });
 }
 

@@ -11,7 +11,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -39,11 +38,11 @@ struct Remessa {
     QString cabecalho; // 27-76: agency, beneficiary code and name
     QString numero;    // 101-107
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     Remessa remessa;
-    QSet<QString> vistos;
     const QString &h = registros.first();
     remessa.cabecalho = h.mid(26, 50);
     remessa.numero = h.mid(100, 7);
@@ -54,16 +53,13 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             throw platform::Error(
                 QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; o detalhe do "
                                "Sicoob tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
-        // A title sent with more than one instruction is registered (and paid) once.
-        const QString titulo = r.mid(37, 25) + r.mid(62, 12);
-        if (vistos.contains(titulo)) continue;
-        vistos.insert(titulo);
+                    .arg(QString::number(i + 1), nome, QString::number(r.size())));
+        // Every instruction on a title comes in a detail of its own.
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), r.mid(37, 25), r.mid(62, 12),
                                       r.mid(106, 2), r.mid(110, 10), r.mid(120, 6),
                                       valorDoTitulo(r, i + 1, nome, 127, 13), r.mid(142, 5)});
+        remessa.instrucoes.append(
+            {r.mid(37, 25) + r.mid(62, 12), r.mid(108, 2), remessa.titulos.last().valor});
     }
     return remessa;
 }
@@ -130,7 +126,6 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const Ocorrencia &o
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -147,24 +142,23 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(108, 287, Espacos(287))
                  .add(395, 6, numero(1, 6))
                  .finish(400);
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
-    qint64 valorTitulos = 0;
-    for (int i = 0; i < titulos; ++i) {
-        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, i + 1);
-        valorTitulos += remessa.titulos.at(i).valor;
-    }
-    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, ordem.at(i));
+    const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
         const Ocorrencia o =
-            liquidado ? Ocorrencia{QStringLiteral("06"), tarifaLiquidacao, t.valor, ddmmyy(credito)}
-                      : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(6)};
+            evento == Evento::Liquidacao
+                ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, ddmmyy(credito)}
+                : Ocorrencia{codigoDoEvento(evento), 0, 0, zeros(6)};
         saida << detalhe(t, nossos.at(i), o, data, int(saida.size()) + 1);
     });
     saida << RecordWriter()
                  .add(1, 7, QStringLiteral("9201756"))
                  .add(8, 10, Espacos(10))
-                 .add(18, 8, numero(titulos, 8))
-                 .add(26, 14, numero(valorTitulos, 14))
+                 .add(18, 8, numero(plano.titulos, 8))
+                 .add(26, 14, numero(plano.valorTitulos, 14))
                  .add(40, 355, Espacos(355))
                  .add(395, 6, numero(saida.size() + 1, 6))
                  .finish(400);

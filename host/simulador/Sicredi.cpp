@@ -12,7 +12,6 @@
 #include "remittance/RecordWriter.h"
 
 #include <QList>
-#include <QSet>
 
 namespace host::simulador {
 
@@ -39,11 +38,11 @@ struct Remessa {
     QString numero;       // header 111-117
     QString codigo;       // trailer 6-10: the beneficiary's code
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 Remessa lerRemessa(const QStringList &registros, const QString &nome) {
     Remessa remessa;
-    QSet<QString> vistos;
     const QString &h = registros.first();
     remessa.beneficiario = h.mid(26, 5);
     remessa.inscricao = h.mid(31, 14);
@@ -54,17 +53,14 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             throw platform::Error(
                 QStringLiteral("O registro %1 da remessa %2 tem %3 caracteres; os registros "
                                "do Sicredi têm 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
+                    .arg(QString::number(i + 1), nome, QString::number(r.size())));
         if (r.startsWith(u'9')) remessa.codigo = r.mid(5, 5);
         if (!r.startsWith(u'1')) continue; // messages (2), guarantor (6), discount (7)
-        // A title sent with more than one instruction is registered (and paid) once.
-        const QString titulo = r.mid(47, 9) + r.mid(110, 10);
-        if (vistos.contains(titulo)) continue;
-        vistos.insert(titulo);
+        // Every instruction on a title comes in a detail of its own.
         remessa.titulos.append(Titulo{r.mid(1, 1), r.mid(47, 9), r.mid(110, 10), r.mid(120, 6),
                                       valorDoTitulo(r, i + 1, nome, 127, 13), r.mid(148, 1)});
+        remessa.instrucoes.append(
+            {r.mid(47, 9) + r.mid(110, 10), r.mid(108, 2), remessa.titulos.last().valor});
     }
     if (remessa.codigo.isEmpty())
         throw platform::Error(
@@ -130,7 +126,6 @@ QString yyyymmdd(const QDate &data) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    const int titulos = int(remessa.titulos.size());
     const QDate data = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(data);
 
@@ -151,15 +146,17 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
                  .add(391, 4, QStringLiteral("2.00"))
                  .add(395, 6, numero(1, 6))
                  .finish(400);
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossos;
-    for (int i = 0; i < titulos; ++i)
-        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, data, i + 1);
-    respondeTitulos(resposta, titulos, pedido, [&](int i, bool liquidado) {
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossos << nossoNumeroRegistrado(remessa.titulos.at(i), remessa, data, ordem.at(i));
+    respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
         const qint64 creditado = t.valor > tarifaLiquidacao ? t.valor - tarifaLiquidacao : 0;
         const Ocorrencia o =
-            liquidado ? Ocorrencia{QStringLiteral("06"), t.valor - creditado, creditado, yyyymmdd(credito)}
-                      : Ocorrencia{QStringLiteral("02"), 0, 0, zeros(8)};
+            evento == Evento::Liquidacao
+                ? Ocorrencia{codigoDoEvento(evento), t.valor - creditado, creditado, yyyymmdd(credito)}
+                : Ocorrencia{codigoDoEvento(evento), 0, 0, zeros(8)};
         saida << detalhe(t, nossos.at(i), o, data, int(saida.size()) + 1);
     });
     saida << RecordWriter()

@@ -3,8 +3,8 @@
 // layouts has its simulated bank: it reads a remittance by the bank's own published positions (never
 // through the module's generators, so a generator that writes a field in the wrong place shows up
 // in the return the module reads back) and writes the return that bank would send: every title
-// registered, then the given share of the titles paid, with the bank's fee and a credit on the next
-// business day.
+// registered and every other instruction confirmed, then the given share of the titles paid, each
+// once, with the bank's fee and a credit on the next business day.
 
 #include <QDate>
 #include <QList>
@@ -69,6 +69,48 @@ QString alfa(const QString &texto, int tamanho);
 qint64 valorDoDetalhe(const QString &registro, qsizetype numero, const QString &nomeArquivo,
                       bool aceita444 = false);
 
+// ---- Answering title by title
+
+// One detail of the remittance as the bank reads it: the title it names and what it asks of it.
+// A title may come in several details of one remittance: its entry and, say, a new due date.
+struct Instrucao {
+    QString titulo;    // what tells the title apart in the remittance: its numbers, as written
+    QString movimento; // the instruction: "01" entry, "02" write-off, "04" rebate, "06" due date,
+                       // "09" protest
+    qint64 valor = 0;  // the title's value, cents
+};
+
+// What the bank reports of a title.
+enum class Evento { Entrada, Baixa, Abatimento, Vencimento, Protesto, Liquidacao };
+// The occurrence code of an event in the banks' returns (CNAB 400 and the CNAB 240 segment T alike):
+// "02" entry confirmed, "09" written off, "12" rebate granted, "14" due date changed, "19" protest
+// instruction received, "06" settled.
+QString codigoDoEvento(Evento evento);
+
+// One record of the answer: the detail it answers (index in the remittance's details) and the event.
+struct Passo {
+    int instrucao;
+    Evento evento;
+};
+
+// The bank's answer, title by title: the confirmation matching each instruction in file order (a
+// title's entry confirmed once; an instruction the bank does not know is left unanswered), then the
+// settlement of the first registered titles paid (`pedido`'s share), each at most once, on the
+// detail of its entry.
+struct Plano {
+    QList<Passo> passos;
+    int titulos = 0;     // titles registered (with an entry)
+    int confirmados = 0; // entry confirmations
+    int liquidados = 0;
+    qint64 valorTitulos = 0, valorLiquidados = 0; // of the registered titles
+    int emCobranca() const { return titulos - liquidados; }
+    qint64 valorEmCobranca() const { return valorTitulos - valorLiquidados; }
+};
+Plano planoDaResposta(const QList<Instrucao> &instrucoes, const Pedido &pedido);
+// For each detail, the 1-based order of its title among the remittance's titles: the number a bank
+// gives a title sent without one is the same for every detail of that title.
+QList<int> ordemDosTitulos(const QList<Instrucao> &instrucoes);
+
 // What a bank reports of one title.
 struct OcorrenciaRetorno {
     QString codigo;  // "02" entry confirmed, "06" settled
@@ -77,11 +119,9 @@ struct OcorrenciaRetorno {
     QString credito; // credit date DDMMYY, or zeros when nothing is credited
 };
 // The answer of the banks whose returns close with a trailer of totals ("9201", the bank, the titles
-// registered and settled with their values): the header, the entry confirmation (02) of every title,
-// the settlement (06) of the first titles paid with the fee and the credit on the next business day,
-// and the trailer. `valores` are the titles' values in file order; `detalhe` writes title i's record
-// for an occurrence, with the record's number.
-Resposta respostaComTotais(const QString &header, const QString &banco, const QList<qint64> &valores,
+// registered and settled with their values): the header, the plan's records, and the trailer.
+// `detalhe` writes the record answering detail i of the remittance, with the record's number.
+Resposta respostaComTotais(const QString &header, const QString &banco, const QList<Instrucao> &instrucoes,
                            qint64 tarifa, const Pedido &pedido,
                            const std::function<QString(int, const OcorrenciaRetorno &, int)> &detalhe);
 
@@ -90,11 +130,10 @@ QString zeros(int tamanho);
 // platform::Error naming the record and positions when they do not hold digits.
 qint64 valorDoTitulo(const QString &detalhe, qsizetype registro, const QString &nome, int posicao,
                      int tamanho);
-// The bank's answer for `titulos` titles in file order: an entry confirmation for each, then the
-// settlement of the first ones paid (`pedido`'s share). `escreve` writes the records of one title's
-// occurrence into the return. Fills the counts of the answer.
-void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
-                     const std::function<void(int titulo, bool liquidado)> &escreve);
+// The plan's records, each written by `escreve` (the detail it answers, the event); the counts of
+// the answer filled from the plan, which is returned for the trailer.
+Plano respondeTitulos(Resposta &resposta, const QList<Instrucao> &instrucoes, const Pedido &pedido,
+                      const std::function<void(int instrucao, Evento evento)> &escreve);
 
 // The value of a remittance detail in cents, at 127-139 where every CNAB 400 layout writes it, after
 // checking the record is 400 characters long. Raises platform::Error naming the record (`indice`,
@@ -103,12 +142,12 @@ void respondeTitulos(Resposta &resposta, int titulos, const Pedido &pedido,
 qint64 valorDoDetalhe(const QString &registro, qsizetype indice, const QString &nomeArquivo,
                       const QString &banco);
 
-// The return a bank sends for `titulos` titles: the header, an entry confirmation for each title,
-// then the settlement of the first titles paid, and the trailer (told how many were settled). Each
+// The return a bank sends: the header, the plan's records, and the trailer (told the plan). Each
 // record is given its number in the file.
-Resposta respondeTitulos(int titulos, const Pedido &pedido, const std::function<QString()> &header,
-                         const std::function<QString(int titulo, bool liquidacao, int sequencia)> &detalhe,
-                         const std::function<QString(int liquidados, int sequencia)> &trailer);
+Resposta respondeTitulos(const QList<Instrucao> &instrucoes, const Pedido &pedido,
+                         const std::function<QString()> &header,
+                         const std::function<QString(int instrucao, Evento evento, int sequencia)> &detalhe,
+                         const std::function<QString(const Plano &plano, int sequencia)> &trailer);
 
 // ---- The families (one file each)
 Familia bradesco();

@@ -42,6 +42,7 @@ struct Titulo {
 struct Remessa {
     QString nomeEmpresa; // header 47-76
     QList<Titulo> titulos;
+    QList<Instrucao> instrucoes; // one for each of `titulos`
 };
 
 bool reconhece(const QStringList &registros) {
@@ -66,9 +67,7 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
             throw platform::Error(
                 QStringLiteral(
                     "O registro %1 da remessa %2 tem %3 caracteres; o detalhe do Votorantim tem 400.")
-                    .arg(i + 1)
-                    .arg(nome)
-                    .arg(r.size()));
+                    .arg(QString::number(i + 1), nome, QString::number(r.size())));
         const QString valor = r.mid(93, 13);
         if (!somenteDigitos(valor))
             throw platform::Error(QStringLiteral("O registro %1 da remessa %2 tem um valor do título não "
@@ -77,6 +76,9 @@ Remessa lerRemessa(const QStringList &registros, const QString &nome) {
                                       .arg(nome, valor));
         remessa.titulos.append(Titulo{r.mid(1, 16), r.mid(17, 20), r.mid(37, 25), r.mid(62, 10), r.mid(72, 3),
                                       r.mid(77, 10), r.mid(87, 6), valor.toLongLong()});
+        // The instruction at 76-77, where this layout has it.
+        remessa.instrucoes.append(
+            {r.mid(37, 25) + r.mid(62, 10) + r.mid(77, 10), r.mid(75, 2), valor.toLongLong()});
     }
     return remessa;
 }
@@ -141,17 +143,15 @@ QString detalhe(const Titulo &t, const QString &nossoNumero, const OcorrenciaRet
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
-    QList<qint64> valores;
+    const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     QStringList nossosNumeros;
-    for (const Titulo &t : remessa.titulos) {
-        valores.append(t.valor);
-        nossosNumeros.append(nossoNumeroRegistrado(t, int(nossosNumeros.size()) + 1));
-    }
-    return respostaComTotais(header(remessa, pedido.dataOcorrencia), QStringLiteral("655"), valores,
-                             tarifaLiquidacao, pedido, [&](int i, const OcorrenciaRetorno &o, int sequencia) {
-                                 return detalhe(remessa.titulos.at(i), nossosNumeros.at(i), o,
-                                                pedido.dataOcorrencia, sequencia);
-                             });
+    for (int i = 0; i < remessa.titulos.size(); ++i)
+        nossosNumeros.append(nossoNumeroRegistrado(remessa.titulos.at(i), ordem.at(i)));
+    return respostaComTotais(
+        header(remessa, pedido.dataOcorrencia), QStringLiteral("655"), remessa.instrucoes, tarifaLiquidacao,
+        pedido, [&](int i, const OcorrenciaRetorno &o, int sequencia) {
+            return detalhe(remessa.titulos.at(i), nossosNumeros.at(i), o, pedido.dataOcorrencia, sequencia);
+        });
 }
 
 } // namespace

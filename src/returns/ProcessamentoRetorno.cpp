@@ -492,8 +492,13 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
 void ProcessamentoRetorno::Execucao::rejeita(const QString &erro) {
     ++r.rejeitados;
     rejeitadas << numero("ID_ARQUIVO_RETORNO");
-    erros.append({valor("LINHA"), texto("OBS_IMPORTACAO").trimmed() + QStringLiteral(" Chave Tit(") +
-                                      FloatToStr(numero("SEQUENCIAL_TITULO_RECEBER")) + u')' + erro});
+    // A line whose title was not found names it by the bank's number: its key would be a 0 the
+    // observation already shows.
+    const double titulo = numero("SEQUENCIAL_TITULO_RECEBER");
+    const QString identifica =
+        titulo != 0 ? QStringLiteral(" Chave Tit(") + FloatToStr(titulo) + u')'
+                    : QStringLiteral(" Nosso Número(") + texto("NOSSO_NUMERO").trimmed() + u')';
+    erros.append({valor("LINHA"), texto("OBS_IMPORTACAO").trimmed() + identifica + erro});
 }
 
 double ProcessamentoRetorno::Execucao::tipoBaixaDoBordero(double bordero) {

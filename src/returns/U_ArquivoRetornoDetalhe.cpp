@@ -189,10 +189,14 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     cdsLog.AfterInsert = [this](DataSet &) { cdsLogAfterInsert(); };
     cdsLog.AfterPost = [this](DataSet &) { cdsLogAfterPost(); };
 
+    // The errors of the return, from the last processing run on once one ran in this screen
+    // (`DESDE`: the last error row before that run; 0 shows them all).
     qryErros.setSQL(
         QStringLiteral("SELECT e.* FROM ORBIS_FIN.LOG_RETORNO_ERRO e JOIN ORBIS_FIN.LOG_RETORNO l "
                        "ON l.ID_LOG_RETORNO = e.ID_LOG_RETORNO WHERE l.SEQUENCIAL_RETORNO = "
-                       ":SEQUENCIAL_RETORNO ORDER BY e.ID_LOG_RETORNO, e.LINHA"));
+                       ":SEQUENCIAL_RETORNO AND e.ID_LOG_RETORNO_ERRO > :DESDE "
+                       "ORDER BY e.ID_LOG_RETORNO, e.LINHA"));
+    qryErros.ParamByName(QStringLiteral("DESDE")).setAsFloat(0);
     dspErros.keyFields = {QStringLiteral("ID_LOG_RETORNO_ERRO")};
     cdsErros.Name = QStringLiteral("cdsErros");
     cdsErros.setProvider(&dspErros);
@@ -350,6 +354,7 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
     cdsLog.Open();
     cdsErros.Close();
     qryErros.ParamByName(SEQUENCIAL_RETORNO).setAsFloat(retornoAtual());
+    qryErros.ParamByName(QStringLiteral("DESDE")).setAsFloat(0);
     cdsErros.Open();
 
     lista().DiretorioRetorno = lista().PegarDiretorioRetorno(empresaSelecionada());

@@ -176,7 +176,10 @@ QString TF_ArquivoRetornoDetalhe::EstiloLinha(int row) const {
 TF_ArquivoRetornoDetalhe::CoresCelula TF_ArquivoRetornoDetalhe::CorCelula(int row, bool selecionada) const {
     static const QString preto = QStringLiteral("#000000"), vermelho = QStringLiteral("#ff0000"),
                          cinza = QStringLiteral("#808080"), branco = QStringLiteral("#ffffff"),
-                         fundoSelecionado = QStringLiteral("#0a246a"); // 6956042
+                         fundoSelecionado = QStringLiteral("#0a246a"), // 6956042
+        // A title settled before: highlighted in a dark red on a rose ground, so it is not taken
+        // for a line the processing rejected (bright red).
+        vermelhoEscuro = QStringLiteral("#a00000"), fundoRosa = QStringLiteral("#ffe4e1");
     CoresCelula cor{preto, QString()};
     if (!cdsRetorno.Active() || row < 0 || row >= cdsRetorno.RecordCount()) return cor;
     // The bank does not know the title: Itaú's occurrence 16, until this screen processed once.
@@ -186,7 +189,7 @@ TF_ArquivoRetornoDetalhe::CoresCelula TF_ArquivoRetornoDetalhe::CorCelula(int ro
     if (numeroEm(cdsRetorno, row, "EXCLUIDO") == 1) {
         cor.texto = cinza;
     } else if (tituloLiquidado(row) && VarToStr(valorEm(cdsRetorno, row, "DESC_SITUACAO")) != u"OK") {
-        cor.texto = vermelho; // the title was settled before this line was processed
+        cor = {vermelhoEscuro, fundoRosa}; // the title was settled before this line was processed
     } else if (selecionada) {
         cor = {branco, fundoSelecionado};
     }

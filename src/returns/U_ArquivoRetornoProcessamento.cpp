@@ -36,6 +36,18 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
     pedido.empresa = empresaSelecionada();
     pedido.tipoRemessa = tipoRemessaDaConta();
 
+    // The error panel shows this run's errors once it ends: an earlier run's are no longer the
+    // return's state.
+    {
+        Query ultimo(c_, QStringLiteral("SELECT MAX(e.ID_LOG_RETORNO_ERRO) FROM ORBIS_FIN.LOG_RETORNO_ERRO e "
+                                        "JOIN ORBIS_FIN.LOG_RETORNO l ON l.ID_LOG_RETORNO = e.ID_LOG_RETORNO "
+                                        "WHERE l.SEQUENCIAL_RETORNO = :RETORNO"));
+        ultimo.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido.retorno);
+        ultimo.Open();
+        qryErros.ParamByName(QStringLiteral("DESDE"))
+            .setAsFloat(ultimo.Fields(0).IsNull() ? 0 : ultimo.Fields(0).AsFloat());
+    }
+
     const QVariant linhaAtual = cdsRetorno.Active() && !cdsRetorno.IsEmpty()
                                     ? cdsRetorno.FieldByName(QStringLiteral("ID_ARQUIVO_RETORNO")).Value()
                                     : QVariant();

@@ -122,6 +122,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
     const bool check = checkFields.contains(columns_[index.column()].field, Qt::CaseInsensitive);
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole: // the whole text of a cell too narrow for it
         if (check || field < 0) return {};
         return cellText(data_->Fields(field), value);
     case Qt::EditRole:
@@ -350,12 +351,19 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
             table_->resizeColumnToContents(c);
             if (table_->columnWidth(c) < own) table_->setColumnWidth(c, own);
         }
+        wanted_.clear();
+        fitToWidth();
     };
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns_(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns_(); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { followCursor(); });
     columnsChanged();
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFilters(); });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int size) {
+                placeFilters();
+                // A column the person resizes keeps that width from now on.
+                if (!fitting_ && column < int(wanted_.size())) wanted_[std::size_t(column)] = size;
+            });
     connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { placeFilters(); });
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilters(); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -382,6 +390,43 @@ QLineEdit *GridView::filterEdit(int column) const {
 
 void GridView::setFilterRowVisible(bool visible) {
     filterRow_->setVisible(visible);
+}
+
+void GridView::setColumnsFitWidth(bool on) {
+    fitWidth_ = on;
+    table_->viewport()->installEventFilter(this);
+    fitToWidth();
+}
+
+void GridView::fitToWidth() {
+    if (!fitWidth_ || fitting_) return;
+    const int columns = model_->columnCount();
+    if (int(wanted_.size()) != columns) {
+        wanted_.clear();
+        for (int c = 0; c < columns; ++c)
+            wanted_.push_back(table_->columnWidth(c));
+    }
+    const int available = table_->viewport()->width();
+    if (available <= 0 || columns == 0) return;
+    // The widest columns (the long texts) give up width first: every column is capped at the one
+    // width that makes them fit, never under a floor that still shows a date; what is cut is
+    // elided, the whole of it in the cell's tip.
+    const int floor = table_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 8;
+    int cap = 0;
+    for (int w : wanted_)
+        cap = std::max(cap, w);
+    const auto fitted = [&](int limit) {
+        long sum = 0;
+        for (int c = 0; c < columns; ++c)
+            if (!table_->isColumnHidden(c)) sum += std::min(wanted_[std::size_t(c)], limit);
+        return sum;
+    };
+    while (cap > floor && fitted(cap) > available)
+        --cap;
+    fitting_ = true;
+    for (int c = 0; c < columns; ++c)
+        table_->setColumnWidth(c, std::min(wanted_[std::size_t(c)], cap));
+    fitting_ = false;
 }
 
 void GridView::setMemorySort(bool on) {
@@ -440,6 +485,7 @@ bool GridView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == table_ && event->type() == QEvent::Show)
         QTimer::singleShot(0, this, [this] { fitColumns_(); });
     if (watched == filterRow_ && event->type() == QEvent::Resize) placeFilters();
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) fitToWidth();
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         // Enter moves to the next column, from the last back to the first.

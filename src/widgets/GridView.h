@@ -122,6 +122,9 @@ public:
     void setFilterRowVisible(bool visible);
     // Sorting by the column titles in memory; off when the screen sorts itself (in the database).
     void setMemorySort(bool on);
+    // The columns share the grid's width, each in proportion to the width it wants, so every
+    // column is on screen without scrolling sideways; a column the person widens stays as wide.
+    void setColumnsFitWidth(bool on);
 
     // The dataset rows in the order the grid shows them, filtered rows left out.
     std::vector<int> visibleRows() const;
@@ -134,6 +137,7 @@ public:
 
 private:
     void placeFilters();
+    void fitToWidth();
     void followCursor();
     void rowChosen(const QModelIndex &current);
 
@@ -146,6 +150,9 @@ private:
     QStringList filterFields_;
     bool syncing_ = false;
     bool fitted_ = false;
+    bool fitWidth_ = false;
+    bool fitting_ = false;
+    std::vector<int> wanted_; // each column's width before it was fitted to the grid
     std::function<void()> fitColumns_;
 };
 

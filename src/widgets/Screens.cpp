@@ -161,6 +161,8 @@ ListaRetornoWindow::ListaRetornoWindow(returns::TF_ArquivoRetorno &tela, QWidget
     f->addWidget(new QLabel(QStringLiteral("Empresa:"), filtros));
     empresas_ = makeComboBox(tela.comboEmpresas, filtros);
     empresas_->setMinimumWidth(260);
+    // The company's whole name: the box is as wide as its longest item.
+    empresas_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     empresas_->installEventFilter(this);
     f->addWidget(empresas_);
     f->addSpacing(12);
@@ -170,7 +172,7 @@ ListaRetornoWindow::ListaRetornoWindow(returns::TF_ArquivoRetorno &tela, QWidget
     f->addWidget(banco);
     f->addWidget(makeControl(tela.sgPesquisa1, filtros));
     QLabel *nomeBanco = makeLabel(tela.lblBanco, filtros);
-    nomeBanco->setMinimumWidth(200);
+    nomeBanco->setMinimumWidth(120);
     f->addWidget(nomeBanco, 1);
     f->addSpacing(12);
     f->addWidget(new QLabel(QStringLiteral("Período:"), filtros));
@@ -199,7 +201,7 @@ ListaRetornoWindow::ListaRetornoWindow(returns::TF_ArquivoRetorno &tela, QWidget
 
     addMenuActions();
     trackTree(this);
-    resize(860, 520);
+    resize(1040, 520);
 }
 
 bool ListaRetornoWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -265,6 +267,7 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     linhas_->model()->editable = [this] { return tela_.GradeEditavel; };
     linhas_->model()->rowColors = [this](int row) { return coresLinha(row); };
     linhas_->onDoubleClick = [this] { tela_.cxGridRetornoDblClick(); };
+    linhas_->setColumnsFitWidth(true);
     // The manual corrections: the title and the account of a line, typed or looked up (F3).
     const QString titulo = QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
                   colunaConta = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");
@@ -314,7 +317,7 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
 
     addMenuActions();
     trackTree(this);
-    resize(1000, 620);
+    resize(1320, 660);
 }
 
 DetalheRetornoWindow::~DetalheRetornoWindow() {
@@ -324,13 +327,15 @@ DetalheRetornoWindow::~DetalheRetornoWindow() {
 }
 
 RowColors DetalheRetornoWindow::coresLinha(int row) const {
-    // The cell rules (set aside grey, a title settled before its line red, Itaú's unknown title
+    // The cell rules (set aside grey, a title settled before its line dark red on rose, Itaú's unknown title
     // red) win; otherwise the line's style shows whether it was processed or rejected. The
     // selected row is the grid's own white on dark blue.
-    const QString celula = tela_.CorCelula(row, false).texto;
+    const auto cores = tela_.CorCelula(row, false);
+    const QString &celula = cores.texto;
     const QString estilo = returns::TF_ArquivoRetornoDetalhe::CoresEstilo().value(tela_.EstiloLinha(row));
     RowColors c;
     c.text = QColor(celula != u"#000000" || estilo.isEmpty() ? celula : estilo);
+    if (!cores.fundo.isEmpty()) c.background = QColor(cores.fundo);
     return c;
 }
 

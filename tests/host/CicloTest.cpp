@@ -70,7 +70,18 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
             << conta;
     for (const char *gerador : {"ex_gera_remessa_cobranca_cnab240", "ex_gera_remessa_cobranca_sicoob",
                                 "ex_gera_remessa_cobranca_sicredi", "ex_gera_remessa_cobranca_sicrediv1"})
-        EXPECT_TRUE(r.out.contains(QLatin1StringView(gerador))) << gerador << " not in the cycle";
+        EXPECT_TRUE(r.out.contains(QLatin1StringView(gerador) + QStringLiteral(" / ")))
+            << gerador << " not in the cycle";
+
+    // A remittance left out is named with the reason, once.
+    EXPECT_EQ(r.out.count(QStringLiteral("Fora do ciclo: remessa")),
+              r.out.count(QStringLiteral("Fora do ciclo:")));
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("(banco 348, ex_gera_remessa_cobranca_sifra_opiniao): o banco simulado não escreve o "
+                       "retorno que ex_importa_retorno_cobranca_sifra_opiniao lê.")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("ex_gera_remessa_cobranca_intercap): nem a conta nem o banco têm importador")));
 
     auto c = host::openDatabase(target());
     // Every receipt has its bank movement of the same amount; the settled titles are paid off.

@@ -147,6 +147,9 @@ TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedL
     EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha 2: ")) &&
                 r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
         << r.out.toStdString();
+    // The title it could not find is named by the bank's number, not by a key 0.
+    EXPECT_TRUE(r.out.contains(QStringLiteral(" Nosso Número(9999999999"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Chave Tit(0)"))) << r.out.toStdString();
     auto banco = host::openDatabase(target());
     platform::Query recebimentos(*banco, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO"));
     recebimentos.Open();

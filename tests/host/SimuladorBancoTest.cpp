@@ -46,6 +46,7 @@ struct TituloRemessa {
     QString seuNumero, nossoNumero, documento, vencimento;
     qint64 valor;
     bool cnab444 = false;
+    QString movimento = QStringLiteral("01"); // the instruction: entry, unless said
 };
 
 // Beneficiary identification: carteira 0009, agency 01467, account 0019669, digit 7.
@@ -80,7 +81,7 @@ QString detalheRemessa(const TituloRemessa &t, int seq) {
         .add(83, 10, QString(10, u'0'))
         .add(93, 2, QStringLiteral("2N"))
         .add(95, 14, QStringLiteral("           2  "))
-        .add(109, 2, QStringLiteral("01"))
+        .add(109, 2, t.movimento)
         .add(111, 10, A(t.documento, 10))
         .add(121, 6, t.vencimento)
         .add(127, 13, N(t.valor, 13))
@@ -281,6 +282,61 @@ TEST_F(SimuladorBanco, refusesWhatIsNotABradescoRemittanceAndWritesNothing) {
     }
     EXPECT_THROW(host::simularBanco(dir.filePath(QStringLiteral("missing.rem")), retorno, 50),
                  platform::Error);
+
+    // A file name that looks like a placeholder is named as it is.
+    const QString estranho = dir.filePath(QStringLiteral("remessa%1%2.rem"));
+    writeFile(estranho, cases[2].bytes);
+    try {
+        host::simularBanco(estranho, retorno, 50, QDate(2024, 5, 10));
+        ADD_FAILURE() << "accepted";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("remessa%1%2.rem"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("400 caracteres"))) << e.message().toStdString();
+    }
+}
+
+// A remittance sends a title's entry and, in details of their own, other instructions on it. The bank
+// confirms each instruction with its own occurrence, registers and settles each title once, and
+// leaves an instruction it does not know unanswered.
+TEST_F(SimuladorBanco, answersEachInstructionWithItsConfirmationAndSettlesEachTitleOnce) {
+    auto com = [](TituloRemessa t, const char *movimento) {
+        t.movimento = QString::fromLatin1(movimento);
+        return t;
+    };
+    const QList<TituloRemessa> detalhes = {
+        titulos[0],
+        com(titulos[0], "06"), // entry, new due date
+        titulos[1],
+        com(titulos[1], "04"), // entry (the bank numbers it), rebate
+        titulos[2],
+        titulos[2],            // the same entry twice
+        com(titulos[2], "31"), // an instruction the bank does not know
+        com(titulos[3], "02"), // write-off of a title registered before
+    };
+    QStringList r{headerRemessa(QStringLiteral("237BRADESCO"))};
+    for (const TituloRemessa &t : detalhes)
+        r.append(detalheRemessa(t, int(r.size()) + 1));
+    r.append(QStringLiteral("9") + Espacos(393) + N(r.size() + 1, 6));
+    writeFile(remessa, (r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+
+    const host::SimulacaoResultado res = host::simularBanco(remessa, retorno, 100, QDate(2024, 5, 10));
+    EXPECT_EQ(res.titulos, 3);
+    EXPECT_EQ(res.confirmados, 3);
+    EXPECT_EQ(res.liquidados, 3);
+    const QStringList rec = returnRecords(retorno);
+    QStringList ocorrencias, seus;
+    for (int i = 1; i + 1 < rec.size(); ++i) {
+        ocorrencias << field(rec[i], 109, 2);
+        seus << field(rec[i], 38, 25).right(4);
+    }
+    EXPECT_EQ(ocorrencias.join(u' '), QStringLiteral("02 14 02 12 02 09 06 06 06"));
+    EXPECT_EQ(seus.join(u' '), QStringLiteral("1001 1001 1002 1002 1003 1004 1001 1002 1003"));
+    // Every record of a title carries the number the title was registered under.
+    EXPECT_EQ(field(rec[1], 71, 12), field(rec[2], 71, 12));
+    EXPECT_EQ(field(rec[3], 71, 12), field(rec[4], 71, 12));
+    EXPECT_EQ(field(rec[3], 71, 12), field(rec[8], 71, 12));
+    EXPECT_EQ(field(rec.last(), 58, 5), N(3, 5)) << "entries confirmed";
+    EXPECT_EQ(field(rec.last(), 87, 5), N(3, 5)) << "titles settled";
 }
 
 // Real Bradesco remittances written by other public CNAB projects, read at run time when present.

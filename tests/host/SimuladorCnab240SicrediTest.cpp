@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -47,11 +48,13 @@ QStringList remessa240(const QString &banco) {
                          240),
                   record({{1, banco + "00011R01"}, {14, "045"}, {184, "00000042"}}, 240)};
     int n = 0;
+    bool segunda = false; // title 2's second instruction
     for (int titulo : {1, 2, 2, 3}) {
         const QString nosso = titulo == 3 ? QString() : QStringLiteral("00000000%1").arg(titulo);
+        const bool alteracao = titulo == 2 && std::exchange(segunda, true);
         r << record({{1, banco + "00013"},
                      {9, cents(++n, 5)},
-                     {14, "P 01"},
+                     {14, alteracao ? "P 06" : "P 01"},
                      {18, "01234 000000098765  "},
                      {38, nosso},
                      {58, "1"},
@@ -69,9 +72,11 @@ QStringList remessa240(const QString &banco) {
 QStringList remessaSicoob() {
     QStringList r{record(
         {{1, "01REMESSA01COBRANCA"}, {27, "1234X01234567"}, {77, "756BANCOOBCED"}, {101, "0000042"}}, 400)};
+    bool segunda = false;
     for (int titulo : {1, 2, 2, 3})
         r << record({{1, "1"},
                      {38, controle(titulo)},
+                     {109, titulo == 2 && std::exchange(segunda, true) ? "06" : "01"},
                      {63, titulo == 3 ? QString(12, u'0')
                                       : QStringLiteral("00000000%1").arg(titulo).leftJustified(12, u'5')},
                      {111, QStringLiteral("NF%1/1").arg(titulo)},
@@ -86,8 +91,10 @@ QStringList remessaSicredi() {
     QStringList r{record(
         {{1, "01REMESSA01COBRANCA       32108"}, {77, "748SICREDI"}, {95, "20260815"}, {111, "0000042"}},
         400)};
+    bool segunda = false;
     for (int titulo : {1, 2, 2, 3}) {
         r << record({{1, "1AA"},
+                     {109, titulo == 2 && std::exchange(segunda, true) ? "06" : "01"},
                      {48, titulo == 3 ? QString() : QStringLiteral("26200000%1").arg(titulo)},
                      {111, QStringLiteral("NF%1/1").arg(titulo)},
                      {121, "200826"},
@@ -145,7 +152,7 @@ TEST_F(SimuladorCooperativas, cnab240ConfirmsEachTitleOnceAndSettlesTheFirstHalf
         EXPECT_EQ(res.titulos, 3);
         EXPECT_EQ(res.confirmados, 3);
         EXPECT_EQ(res.liquidados, 1);
-        ASSERT_EQ(r.size(), 2 + 2 * 3 + 2 * 1 + 2);
+        ASSERT_EQ(r.size(), 2 + 2 * 4 + 2 * 1 + 2); // 3 entries, the new due date, 1 settlement
         for (const QString &rec : r) {
             EXPECT_EQ(rec.size(), 240);
             EXPECT_EQ(rec.left(3), QString::fromLatin1(banco));
@@ -153,29 +160,32 @@ TEST_F(SimuladorCooperativas, cnab240ConfirmsEachTitleOnceAndSettlesTheFirstHalf
         EXPECT_EQ(at(r[0], 143, 9), "214082026");
         EXPECT_EQ(at(r[1], 8, 2), "1T");
         EXPECT_EQ(at(r[1], 200, 8), "17082026") << "credit on the Monday";
-        for (int i = 2; i < 10; ++i)
+        for (int i = 2; i < 12; ++i)
             EXPECT_EQ(at(r[i], 9, 6), cents(i - 1, 5) + (i % 2 == 0 ? "T" : "U"));
         EXPECT_EQ(at(r[2], 16, 2), "02");
         EXPECT_EQ(at(r[2], 38, 20), QStringLiteral("000000001").leftJustified(20));
-        EXPECT_NE(at(r[6], 38, 20).trimmed(), "") << "a number of the bank's own";
-        EXPECT_EQ(at(r[8], 16, 2), "06");
-        EXPECT_EQ(at(r[8], 106, 25), controle(1));
-        EXPECT_EQ(at(r[8], 199, 15), cents(250, 15)) << "fee";
-        EXPECT_EQ(at(r[9], 78, 15), cents(150000, 15));
-        EXPECT_EQ(at(r[9], 146, 8), "17082026");
-        EXPECT_EQ(at(r[10], 18, 6), "000010");
-        EXPECT_EQ(at(r[11], 18, 12), "000001000012");
+        EXPECT_EQ(at(r[4], 16, 2), "02");
+        EXPECT_EQ(at(r[6], 16, 2), "14") << "the new due date confirmed, not a second entry";
+        EXPECT_EQ(at(r[6], 106, 25), controle(2));
+        EXPECT_NE(at(r[8], 38, 20).trimmed(), "") << "a number of the bank's own";
+        EXPECT_EQ(at(r[10], 16, 2), "06");
+        EXPECT_EQ(at(r[10], 106, 25), controle(1));
+        EXPECT_EQ(at(r[10], 199, 15), cents(250, 15)) << "fee";
+        EXPECT_EQ(at(r[11], 78, 15), cents(150000, 15));
+        EXPECT_EQ(at(r[11], 146, 8), "17082026");
+        EXPECT_EQ(at(r[12], 18, 6), "000012");
+        EXPECT_EQ(at(r[13], 18, 12), "000001000014");
 
         const importers::LeituraRetorno l = banco == QLatin1String("085")
                                                 ? readBack("ex_importa_retorno_cobranca_cnab240", r, 0, 85)
                                                 : readBack("ex_importa_retorno_cobranca_sicoob", r, 0, 756);
-        ASSERT_EQ(l.linhas.size(), 4u);
-        EXPECT_EQ(l.linhas[3].titulo.chave, 101);
-        EXPECT_EQ(l.linhas[3].conta.chave, 7);
-        EXPECT_EQ(l.linhas[3].CODIGO_OCORRENCIA, 6);
-        EXPECT_DOUBLE_EQ(l.linhas[3].VALOR_PAGO, 1500.00);
-        EXPECT_EQ(l.linhas[3].DATA_CREDITO, QDate(2026, 8, 17));
-        EXPECT_TRUE(l.linhas[3].liquidacao.liquida);
+        ASSERT_EQ(l.linhas.size(), 5u);
+        EXPECT_EQ(l.linhas[4].titulo.chave, 101);
+        EXPECT_EQ(l.linhas[4].conta.chave, 7);
+        EXPECT_EQ(l.linhas[4].CODIGO_OCORRENCIA, 6);
+        EXPECT_DOUBLE_EQ(l.linhas[4].VALOR_PAGO, 1500.00);
+        EXPECT_EQ(l.linhas[4].DATA_CREDITO, QDate(2026, 8, 17));
+        EXPECT_TRUE(l.linhas[4].liquidacao.liquida);
         EXPECT_FALSE(l.linhas[0].liquidacao.liquida);
         for (const importers::LinhaRetorno &linha : l.linhas)
             EXPECT_TRUE(linha.problemas.isEmpty());
@@ -184,50 +194,53 @@ TEST_F(SimuladorCooperativas, cnab240ConfirmsEachTitleOnceAndSettlesTheFirstHalf
 
 TEST_F(SimuladorCooperativas, sicoobCnab400AnswersInItsOwnLayout) {
     const QStringList r = answer(remessaSicoob());
-    ASSERT_EQ(r.size(), 1 + 3 + 1 + 1);
+    ASSERT_EQ(r.size(), 1 + 4 + 1 + 1);
     for (const QString &rec : r)
         EXPECT_EQ(rec.size(), 400);
     EXPECT_EQ(at(r[0], 1, 19), QString::fromUtf8("02RETORNO01COBRANÇA"));
     EXPECT_EQ(at(r[0], 77, 13), "756BANCOOBCED");
     EXPECT_EQ(at(r[0], 95, 6), "140826");
     EXPECT_EQ(at(r[1], 63, 12), "000000001555");
-    EXPECT_EQ(at(r[3], 63, 11), "00042000003") << "the cooperative's number for the one sent without";
-    EXPECT_EQ(at(r[4], 109, 8), "06140826");
-    EXPECT_EQ(at(r[4], 176, 13), "170826" + cents(190, 7));
-    EXPECT_EQ(at(r[4], 254, 13), cents(150000, 13));
-    EXPECT_EQ(at(r[5], 1, 7), "9201756");
-    EXPECT_EQ(at(r[5], 395, 6), "000006");
+    EXPECT_EQ(at(r[3], 109, 2), "14");
+    EXPECT_EQ(at(r[4], 63, 11), "00042000003") << "the cooperative's number for the one sent without";
+    EXPECT_EQ(at(r[5], 109, 8), "06140826");
+    EXPECT_EQ(at(r[5], 176, 13), "170826" + cents(190, 7));
+    EXPECT_EQ(at(r[5], 254, 13), cents(150000, 13));
+    EXPECT_EQ(at(r[6], 1, 7), "9201756");
+    EXPECT_EQ(at(r[6], 18, 8), "00000003") << "titles registered";
+    EXPECT_EQ(at(r[6], 395, 6), "000007");
 
     const importers::LeituraRetorno l = readBack("ex_importa_retorno_cobranca_sicoob", r, 1, 756);
-    ASSERT_EQ(l.linhas.size(), 4u);
-    EXPECT_EQ(l.linhas[3].titulo.chave, 101);
-    EXPECT_EQ(l.linhas[3].NOSSO_NUMERO, "00000000155");
-    EXPECT_DOUBLE_EQ(l.linhas[3].VALOR_PAGO, 1500.00);
-    EXPECT_EQ(l.linhas[3].DATA_CREDITO, QDate(2026, 8, 17));
+    ASSERT_EQ(l.linhas.size(), 5u);
+    EXPECT_EQ(l.linhas[4].titulo.chave, 101);
+    EXPECT_EQ(l.linhas[4].NOSSO_NUMERO, "00000000155");
+    EXPECT_DOUBLE_EQ(l.linhas[4].VALOR_PAGO, 1500.00);
+    EXPECT_EQ(l.linhas[4].DATA_CREDITO, QDate(2026, 8, 17));
 }
 
 TEST_F(SimuladorCooperativas, sicrediCreditsThePaidAmountLessItsFeeAndNamesTheBeneficiary) {
     const QStringList r = answer(remessaSicredi());
-    ASSERT_EQ(r.size(), 1 + 3 + 1 + 1);
+    ASSERT_EQ(r.size(), 1 + 4 + 1 + 1);
     for (const QString &rec : r)
         EXPECT_EQ(rec.size(), 400);
     EXPECT_EQ(at(r[0], 1, 31), "02RETORNO01COBRANCA       32108");
     EXPECT_EQ(at(r[0], 77, 10), "748SICREDI");
     EXPECT_EQ(at(r[0], 95, 8), "20260814");
     EXPECT_EQ(at(r[1], 48, 15), QStringLiteral("262000001").leftJustified(15));
-    EXPECT_EQ(at(r[3], 48, 6), "262000") << "Sicredi's own number: year, byte 2 and sequence";
-    EXPECT_EQ(at(r[4], 109, 18), "06140826" + QStringLiteral("NF1/1").leftJustified(10));
-    EXPECT_EQ(at(r[4], 176, 13), cents(180, 13));
-    EXPECT_EQ(at(r[4], 254, 13), cents(150000 - 180, 13));
-    EXPECT_EQ(at(r[4], 329, 8), "20260817");
-    EXPECT_EQ(at(r[5], 1, 10), "9274832108");
+    EXPECT_EQ(at(r[3], 109, 2), "14");
+    EXPECT_EQ(at(r[4], 48, 6), "262000") << "Sicredi's own number: year, byte 2 and sequence";
+    EXPECT_EQ(at(r[5], 109, 18), "06140826" + QStringLiteral("NF1/1").leftJustified(10));
+    EXPECT_EQ(at(r[5], 176, 13), cents(180, 13));
+    EXPECT_EQ(at(r[5], 254, 13), cents(150000 - 180, 13));
+    EXPECT_EQ(at(r[5], 329, 8), "20260817");
+    EXPECT_EQ(at(r[6], 1, 10), "9274832108");
 
     const importers::LeituraRetorno l = readBack("ex_importa_retorno_cobranca_sicredi", r, 1, 748);
-    ASSERT_EQ(l.linhas.size(), 4u);
-    EXPECT_EQ(l.linhas[3].NOSSO_NUMERO, "262000001");
-    EXPECT_DOUBLE_EQ(l.linhas[3].VALOR_PAGO, 1500.00) << "what was credited plus the fee";
-    EXPECT_DOUBLE_EQ(l.linhas[3].VALOR_DESPESA, 1.80);
-    EXPECT_EQ(l.linhas[3].DATA_CREDITO, QDate(2026, 8, 17));
+    ASSERT_EQ(l.linhas.size(), 5u);
+    EXPECT_EQ(l.linhas[4].NOSSO_NUMERO, "262000001");
+    EXPECT_DOUBLE_EQ(l.linhas[4].VALOR_PAGO, 1500.00) << "what was credited plus the fee";
+    EXPECT_DOUBLE_EQ(l.linhas[4].VALOR_DESPESA, 1.80);
+    EXPECT_EQ(l.linhas[4].DATA_CREDITO, QDate(2026, 8, 17));
 }
 
 TEST_F(SimuladorCooperativas, refusesRemittancesItCannotReadAndWritesNothing) {

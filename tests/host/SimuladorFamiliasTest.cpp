@@ -161,12 +161,13 @@ struct Familia {
     double entrada, liquidacao;
     int posicaoTarifa, tamanhoTarifa; // where the bank writes its fee
     qint64 tarifa;
+    int alteracoes; // due-date changes the remittance sends after an entry, each confirmed with 14
 };
 
 const Familia kFamilias[] = {
-    {"Banco do Brasil", remessaBrasil, "ex_importa_retorno_cobranca_brasil", "001", 2, 6, 182, 7, 280},
-    {"Caixa", remessaCaixa, "ex_importa_retorno_cobranca_caixav2", "104", 1, 21, 176, 13, 115},
-    {"Santander", remessaSantander, "ex_importa_retorno_cobranca_santander", "033", 2, 6, 176, 13, 210},
+    {"Banco do Brasil", remessaBrasil, "ex_importa_retorno_cobranca_brasil", "001", 2, 6, 182, 7, 280, 1},
+    {"Caixa", remessaCaixa, "ex_importa_retorno_cobranca_caixav2", "104", 1, 21, 176, 13, 115, 0},
+    {"Santander", remessaSantander, "ex_importa_retorno_cobranca_santander", "033", 2, 6, 176, 13, 210, 0},
 };
 
 } // namespace
@@ -184,18 +185,24 @@ TEST(SimuladorFamilias, eachBankConfirmsEveryTitleOnceAndSettlesTheFirstOnesOnTh
         EXPECT_EQ(r.confirmados, 3);
         EXPECT_EQ(r.liquidados, 2);
         const QStringList registros = registrosDoRetorno(retorno);
-        ASSERT_EQ(registros.size(), 1 + 3 + 2 + 1);
+        ASSERT_EQ(registros.size(), 1 + 3 + f.alteracoes + 2 + 1);
         EXPECT_EQ(campo(registros.first(), 1, 9), "02RETORNO");
         EXPECT_EQ(campo(registros.first(), 77, 3), QString::fromLatin1(f.banco));
         EXPECT_EQ(campo(registros.last(), 1, 1), "9");
         for (int i : {4, 5})
-            EXPECT_EQ(campo(registros[i], f.posicaoTarifa, f.tamanhoTarifa),
+            EXPECT_EQ(campo(registros[i + f.alteracoes], f.posicaoTarifa, f.tamanhoTarifa),
                       QString::number(f.tarifa).rightJustified(f.tamanhoTarifa, u'0'));
 
-        const importers::LeituraRetorno lidas =
+        importers::LeituraRetorno lidas =
             importers::readRecords(*importers::findLayout(QString::fromLatin1(f.importador)), registros);
         EXPECT_EQ(lidas.cabecalho.banco, QString::fromLatin1(f.banco));
-        ASSERT_EQ(lidas.linhas.size(), 5u);
+        // A due-date change is confirmed as such, right after its title's entry, not as a second entry.
+        ASSERT_EQ(lidas.linhas.size(), 5u + f.alteracoes);
+        for (int i = 0; i < f.alteracoes; ++i) {
+            EXPECT_EQ(lidas.linhas[1].CODIGO_OCORRENCIA, 14);
+            EXPECT_EQ(lidas.linhas[1].NOSSO_NUMERO, lidas.linhas[0].NOSSO_NUMERO);
+            lidas.linhas.erase(lidas.linhas.begin() + 1);
+        }
         const double valores[] = {1450.00, 1.00, 999999.99, 1450.00, 1.00};
         QStringList nossos;
         for (int i = 0; i < 5; ++i) {
@@ -243,10 +250,11 @@ TEST(SimuladorFamilias, returnsCarryWhatEachImporterFindsItsTitleAndAccountBy) {
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         grava(remessa, c.remessa());
-        host::simularBanco(remessa, retorno, 0, QDate(2024, 5, 10));
+        const int titulos = host::simularBanco(remessa, retorno, 0, QDate(2024, 5, 10)).titulos;
+        EXPECT_EQ(titulos, 3);
         const importers::LeituraRetorno lidas = importers::readRecords(
             *importers::findLayout(QString::fromLatin1(c.importador)), registrosDoRetorno(retorno));
-        ASSERT_EQ(lidas.linhas.size(), 3u);
+        ASSERT_GE(lidas.linhas.size(), 3u);
         const importers::LinhaRetorno &l = lidas.linhas[0];
         EXPECT_EQ(l.titulo.chave, c.chaveTitulo);
         EXPECT_EQ(l.conta.chave, c.chaveConta);

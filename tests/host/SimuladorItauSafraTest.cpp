@@ -112,7 +112,7 @@ TEST(SimuladorItau, confirmsEveryTitleOnceAndSettlesTheFirstAtItausReturnPositio
               (QStringList{headerItau(),
                            detalheItau(c1, QStringLiteral("00231327"), QStringLiteral("NF1001/1"), 145000, 2),
                            detalheItau(c2, QStringLiteral("00000000"), QStringLiteral("NF1002/1"), 100, 3),
-                           // A rebate for the first title: the bank answers each title once.
+                           // A rebate for the first title: confirmed as such, not as a second entry.
                            detalheItau(c1, QStringLiteral("00231327"), QStringLiteral("NF1001/1"), 145000, 4)
                                .replace(108, 2, QStringLiteral("04")),
                            QStringLiteral("9") + Espacos(393) + N(5, 6)}
@@ -125,7 +125,7 @@ TEST(SimuladorItau, confirmsEveryTitleOnceAndSettlesTheFirstAtItausReturnPositio
     EXPECT_EQ(res.liquidados, 1);
 
     const QStringList rec = returnRecords(retorno);
-    ASSERT_EQ(rec.size(), 1 + 2 + 1 + 1);
+    ASSERT_EQ(rec.size(), 1 + 3 + 1 + 1);
     for (int i = 0; i < rec.size(); ++i)
         EXPECT_EQ(field(rec[i], 395, 6), N(i + 1, 6));
     const QString &h = rec.first();
@@ -137,16 +137,18 @@ TEST(SimuladorItau, confirmsEveryTitleOnceAndSettlesTheFirstAtItausReturnPositio
     const QString assigned = field(rec[2], 63, 8);
     EXPECT_NE(assigned, QStringLiteral("00000000"));
     EXPECT_NE(assigned, QStringLiteral("00231327"));
-    const QString nossos[] = {QStringLiteral("00231327"), assigned, QStringLiteral("00231327")};
-    for (int i = 0; i < 3; ++i) {
+    const QString nossos[] = {QStringLiteral("00231327"), assigned, QStringLiteral("00231327"),
+                              QStringLiteral("00231327")};
+    const char *ocorrencias[] = {"I02", "I02", "I12", "I06"};
+    for (int i = 0; i < 4; ++i) {
         const QString &d = rec[1 + i];
-        const bool liquidacao = i == 2;
+        const bool liquidacao = i == 3;
         SCOPED_TRACE(d.left(120).toStdString());
         EXPECT_EQ(field(d, 1, 29), QStringLiteral("10212345678000195017700653730"));
         EXPECT_EQ(field(d, 38, 25), i == 1 ? c2 : c1);
         EXPECT_EQ(field(d, 63, 8), nossos[i]);
         EXPECT_EQ(field(d, 83, 12), QStringLiteral("109") + nossos[i] + dacItau("017765373109" + nossos[i]));
-        EXPECT_EQ(field(d, 108, 9), (liquidacao ? QStringLiteral("I06") : QStringLiteral("I02")) + "100524");
+        EXPECT_EQ(field(d, 108, 9), QLatin1StringView(ocorrencias[i]) + QStringLiteral("100524"));
         EXPECT_EQ(field(d, 117, 10), A(i == 1 ? QStringLiteral("NF1002/1") : QStringLiteral("NF1001/1"), 10));
         EXPECT_EQ(field(d, 147, 19), QStringLiteral("250524") + N(i == 1 ? 100 : 145000, 13));
         EXPECT_EQ(field(d, 176, 13), N(liquidacao ? 250 : 0, 13)) << "fee";
@@ -157,7 +159,7 @@ TEST(SimuladorItau, confirmsEveryTitleOnceAndSettlesTheFirstAtItausReturnPositio
     const QString &t = rec.last();
     EXPECT_EQ(field(t, 1, 7), QStringLiteral("9201341"));
     EXPECT_EQ(field(t, 18, 22), N(1, 8) + N(100, 14)) << "left in collection";
-    EXPECT_EQ(field(t, 208, 27), N(1, 5) + N(3, 8) + N(145000, 14)) << "details and the value they report";
+    EXPECT_EQ(field(t, 208, 27), N(1, 5) + N(4, 8) + N(145000, 14)) << "details and the value they report";
 }
 
 // Every generator of these families, answered and read back by the importer its account uses: the

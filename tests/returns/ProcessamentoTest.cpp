@@ -242,6 +242,12 @@ TEST_P(Processamento, settlesPaidTitlesRecordsInstructionsAndTheRebateAndLogsThe
     ScriptedDialogs d2;
     importa(QStringLiteral("CB150202.RET"), {liquidacao(0, v0), liquidacao(3, v3)}, d2,
             [&](returns::TF_ArquivoRetornoDetalhe &tela) {
+                // A title settled before is highlighted, and not in the red of a rejected line.
+                const auto cor = tela.CorCelula(0, false);
+                EXPECT_NE(cor.texto, returns::TF_ArquivoRetornoDetalhe::CoresEstilo().value(
+                                         QStringLiteral("EstiloVermelho")));
+                EXPECT_NE(cor.texto, QStringLiteral("#000000"));
+                EXPECT_FALSE(cor.fundo.isEmpty());
                 d2.expectMessage(kConfirma, ModalResult::Yes)
                     .expectMessage(kLiquidados, ModalResult::Yes)
                     .expectMessage(concluido(2));
@@ -308,6 +314,11 @@ TEST_P(Processamento, aFailingLineRollsEverySettlementBackAndLeavesOnlyItsMarksA
                 .expectMessage(concluido(2));
             tela.B_Excluir.Click();
             tela.B_ProcessarRetorno.Click();
+            // The panel shows this run's errors: none; the failed run's row stays in its log.
+            EXPECT_EQ(tela.UltimoProcessamento.resultado,
+                      returns::TF_ArquivoRetornoDetalhe::Resultado::Sucesso);
+            EXPECT_EQ(tela.cdsErros.RecordCount(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO_ERRO")), 1);
         });
     confere(d);
     EXPECT_EQ(receipts(titulos[0]), 1);

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableView>
@@ -84,6 +86,14 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
             registros << tabela->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(registros, (QStringList{QStringLiteral("Importados"), QStringLiteral("Rejeitados"),
                                       QStringLiteral("Ignorado"), QStringLiteral("Total")}));
+    // The company box shows the whole name of every company at the window's default size.
+    auto *empresas = janela->findChild<QComboBox *>(QStringLiteral("comboEmpresas"));
+    ASSERT_NE(empresas, nullptr);
+    ASSERT_GT(empresas->count(), 0);
+    int maisLongo = 0;
+    for (int i = 0; i < empresas->count(); ++i)
+        maisLongo = std::max(maisLongo, empresas->fontMetrics().horizontalAdvance(empresas->itemText(i)));
+    EXPECT_GT(empresas->width(), maisLongo);
     // The selected row: white on the module's dark blue.
     EXPECT_EQ(tabela->palette().color(QPalette::Active, QPalette::Highlight), QColor(10, 36, 106));
     EXPECT_EQ(tabela->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
@@ -159,6 +169,13 @@ TEST_P(TelasDesktop, importAndProcessingClickedThroughTheDetailWindowFillTheGrid
 
         QTableView *linhas = w->linhas()->table();
         ASSERT_EQ(linhas->model()->rowCount(), 3);
+        // At the window's default size every column is on screen, the last one whole.
+        QApplication::processEvents();
+        EXPECT_EQ(linhas->horizontalScrollBar()->maximum(), 0);
+        const int ultima = linhas->model()->columnCount() - 1;
+        EXPECT_LE(linhas->horizontalHeader()->sectionViewportPosition(ultima) +
+                      linhas->horizontalHeader()->sectionSize(ultima),
+                  linhas->viewport()->width());
         EXPECT_EQ(linhas->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Excluir"));
         EXPECT_TRUE(habilitado(janela, QStringLiteral("B_ProcessarRetorno")));
         EXPECT_TRUE(habilitado(janela, QStringLiteral("B_Excluir")));

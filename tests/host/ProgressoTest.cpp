@@ -1,0 +1,114 @@
+// Progress of long work: on standard error when it is a terminal, nothing of it when it is a file.
+
+#include "Progresso.h"
+#include "HostRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using hosttest::cobranca;
+using hosttest::Execucao;
+
+namespace {
+
+struct NoTerminal {
+    int code = -1;
+    QByteArray terminal; // what reached the terminal: standard error
+    QByteArray saida;    // standard output, sent to a file
+};
+
+// Runs the command with standard error on a pseudo-terminal and standard output in a file.
+NoTerminal cobrancaNoTerminal(const QStringList &args, const QString &arquivoSaida) {
+    QList<QByteArray> argumentos{QByteArray(COBRANCA_HOST_PATH)};
+    for (const QString &a : args)
+        argumentos << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : argumentos)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray saida = arquivoSaida.toLocal8Bit();
+
+    NoTerminal r;
+    int mestre = -1;
+    const pid_t filho = forkpty(&mestre, nullptr, nullptr, nullptr);
+    if (filho < 0) return r;
+    if (filho == 0) {
+        const int fd = ::open(saida.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(mestre, buffer, sizeof buffer);
+        if (n > 0) {
+            r.terminal.append(buffer, n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO once the command has ended and closed the terminal
+        }
+    }
+    ::close(mestre);
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    r.code = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    QFile f(arquivoSaida);
+    if (f.open(QIODevice::ReadOnly)) r.saida = f.readAll();
+    return r;
+}
+
+} // namespace
+
+TEST(Progresso, lineSaysDoneOfTotalRateAndTimeLeftOnceASecondHasPassed) {
+    const struct {
+        int feitos, total;
+        qint64 ms;
+        const char *texto;
+    } casos[] = {
+        {0, 1000, 0, "Gravando linhas: 0/1000 (0%)"},
+        {250, 1000, 500, "Gravando linhas: 250/1000 (25%)"},
+        {500, 1000, 2000, "Gravando linhas: 500/1000 (50%)  250 linhas/s  faltam 2 s"},
+        {3, 10, 2000, "Gravando linhas: 3/10 (30%)  1.5 linhas/s  faltam 5 s"},
+        {1000, 1000, 4000, "Gravando linhas: 1000/1000 (100%)  250 linhas/s"},
+        {40, 0, 2000, "Gravando linhas: 40  20 linhas/s"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(host::textoDeProgresso(QStringLiteral("Gravando linhas"), c.feitos, c.total,
+                                         QStringLiteral("linhas"), c.ms),
+                  QString::fromUtf8(c.texto));
+}
+
+TEST(Progresso, remessaTodasShowsItOnTheTerminalAndNotInAFile) {
+    QTemporaryDir pasta;
+    const QString db = QDir(pasta.path()).filePath(QStringLiteral("erp"));
+    ASSERT_EQ(
+        cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), db, QStringLiteral("--demo")}).code, 0);
+    const QStringList args = {QStringLiteral("remessa"),
+                              QStringLiteral("--db"),
+                              db,
+                              QStringLiteral("--todas"),
+                              QStringLiteral("--pasta"),
+                              QDir(pasta.path()).filePath(QStringLiteral("rem"))};
+
+    const NoTerminal t = cobrancaNoTerminal(args, QDir(pasta.path()).filePath(QStringLiteral("saida.txt")));
+    ASSERT_EQ(t.code, 0) << t.terminal.toStdString();
+    const QString terminal = QString::fromUtf8(t.terminal);
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: 1/72 (1%)"))) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: 72/72 (100%)"))) << terminal.toStdString();
+    EXPECT_TRUE(terminal.endsWith(QStringLiteral("\r\n"))) << "the line is ended before the command exits";
+    EXPECT_FALSE(QString::fromUtf8(t.saida).contains(QStringLiteral("Remessas:")));
+    EXPECT_TRUE(QString::fromUtf8(t.saida).contains(QStringLiteral("remessas gravadas")));
+
+    const Execucao arquivo = cobranca(args);
+    ASSERT_EQ(arquivo.code, 0) << arquivo.err.toStdString();
+    EXPECT_FALSE(arquivo.err.contains(QStringLiteral("Remessas:"))) << arquivo.err.toStdString();
+    EXPECT_FALSE(arquivo.err.contains(u'\r'));
+}
