@@ -16,6 +16,7 @@ struct RetornoPedido {
     QString arquivo;        // the return file
     bool sim = false;       // questions answered Yes (else No)
     bool processar = false; // "Deseja processar o retorno?" answered Yes
+    bool consultar = false; // web-service accounts: the reconciliation consulted after the send
 };
 
 struct RetornoResultado {
@@ -29,6 +30,11 @@ struct RetornoResultado {
     int processadas = 0, rejeitadas = 0, ignoradas = 0;
     double segundosProcessamento = 0; // the run over the lines, commit included
     QStringList erros;                // "linha N: message" of every error row of the return
+    // Boleto web-service accounts ("PM", "PA"): the file sent, and what the consult wrote.
+    bool servico = false;
+    QString protocolo;
+    bool consultado = false;
+    int conciliadas = 0, naoConciliadas = 0, boletosRecusados = 0;
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).

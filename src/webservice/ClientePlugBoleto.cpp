@@ -58,9 +58,10 @@ ConfiguracaoPlugBoleto ConfiguracaoPlugBoleto::lida() {
         bool ok = false;
         c.timeoutSegundos = timeout.toInt(&ok);
         if (!ok || c.timeoutSegundos <= 0)
-            throw Error(QStringLiteral("Configuração do serviço de boletos inválida: %1 deve ser um número de "
-                                       "segundos maior que zero.")
-                            .arg(chave(kTimeout)));
+            throw Error(
+                QStringLiteral("Configuração do serviço de boletos inválida: %1 deve ser um número de "
+                               "segundos maior que zero.")
+                    .arg(chave(kTimeout)));
     }
     c.valida();
     return c;
@@ -87,7 +88,8 @@ void ConfiguracaoPlugBoleto::valida() const {
     // Credentials travel in the headers: never in the clear beyond this machine.
     if (esquema == u"http" && !enderecoLocal(url))
         throw invalida(kEndereco, "um endereço https (http só é aceito para o próprio computador)");
-    static const QRegularExpression cnpj(QStringLiteral("^\\d{14}$")), token(QStringLiteral("^[0-9a-f]{32}$"));
+    static const QRegularExpression cnpj(QStringLiteral("^\\d{14}$")),
+        token(QStringLiteral("^[0-9a-f]{32}$"));
     if (!cnpj.match(cnpjSh).hasMatch()) throw invalida(kCnpjSh, "um CNPJ de 14 dígitos");
     if (!token.match(tokenSh).hasMatch())
         throw invalida(kTokenSh, "de 32 caracteres hexadecimais minúsculos");
@@ -98,14 +100,14 @@ struct ClientePlugBoleto::Rede {
     QNetworkAccessManager manager;
 };
 
-ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao)
-    : config_(std::move(configuracao)) {
+ClientePlugBoleto::ClientePlugBoleto(ConfiguracaoPlugBoleto configuracao) : config_(std::move(configuracao)) {
     config_.valida();
 }
 
 ClientePlugBoleto::~ClientePlugBoleto() = default;
 
-QString ClientePlugBoleto::requisita(const QByteArray &metodo, const QString &caminho, const QByteArray &corpo) {
+QString ClientePlugBoleto::requisita(const QByteArray &metodo, const QString &caminho,
+                                     const QByteArray &corpo) {
     // The network needs the application's event loop; a host without one gets a plain error.
     if (!QCoreApplication::instance())
         throw ErroServicoBoletos(Tipo::Comunicacao,
@@ -138,15 +140,16 @@ QString ClientePlugBoleto::requisita(const QByteArray &metodo, const QString &ca
     const QNetworkReply::NetworkError erro = resposta->error();
     if (status >= 400 || (status >= 300 && status < 400)) {
         const QString texto = QString::fromUtf8(bytes).trimmed();
-        throw ErroServicoBoletos(Tipo::StatusHttp,
-                                 QStringLiteral("O serviço de boletos respondeu com o erro HTTP %1 em %2%3")
-                                     .arg(status)
-                                     .arg(onde, texto.isEmpty() ? QStringLiteral(".")
-                                                                : QStringLiteral(": ") + texto.left(500)),
-                                 status, texto);
+        throw ErroServicoBoletos(
+            Tipo::StatusHttp,
+            QStringLiteral("O serviço de boletos respondeu com o erro HTTP %1 em %2%3")
+                .arg(status)
+                .arg(onde, texto.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + texto.left(500)),
+            status, texto);
     }
     switch (erro) {
-    case QNetworkReply::NoError: break;
+    case QNetworkReply::NoError:
+        break;
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
         throw ErroServicoBoletos(Tipo::SemResposta,
@@ -157,9 +160,9 @@ QString ClientePlugBoleto::requisita(const QByteArray &metodo, const QString &ca
         throw ErroServicoBoletos(Tipo::ConexaoRecusada,
                                  QStringLiteral("O serviço de boletos recusou a conexão em %1.").arg(onde));
     case QNetworkReply::RemoteHostClosedError:
-        throw ErroServicoBoletos(Tipo::SemResposta,
-                                 QStringLiteral("O serviço de boletos fechou a conexão sem responder (%1).")
-                                     .arg(onde));
+        throw ErroServicoBoletos(
+            Tipo::SemResposta,
+            QStringLiteral("O serviço de boletos fechou a conexão sem responder (%1).").arg(onde));
     default:
         throw ErroServicoBoletos(Tipo::Comunicacao,
                                  QStringLiteral("Falha na comunicação com o serviço de boletos em %1: %2")
@@ -172,9 +175,9 @@ QJsonObject objetoDaResposta(const QString &texto, const QString &endereco) {
     QJsonParseError erro;
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject())
-        throw ErroServicoBoletos(Tipo::RespostaInvalida,
-                                 QStringLiteral("A resposta do serviço de boletos em %1 não é o JSON esperado.")
-                                     .arg(endereco));
+        throw ErroServicoBoletos(
+            Tipo::RespostaInvalida,
+            QStringLiteral("A resposta do serviço de boletos em %1 não é o JSON esperado.").arg(endereco));
     return doc.object();
 }
 
@@ -188,15 +191,16 @@ QString ClientePlugBoleto::EnviaRetorno(const QByteArray &arquivo) {
         mime += base64.mid(i, 76);
     }
     corpo.insert(QStringLiteral("Arquivo"), QString::fromLatin1(mime));
-    const QString json = TFMXUtils::ReplaceHexToString(
-        QString::fromUtf8(QJsonDocument(corpo).toJson(QJsonDocument::Compact)));
+    const QString json =
+        TFMXUtils::ReplaceHexToString(QString::fromUtf8(QJsonDocument(corpo).toJson(QJsonDocument::Compact)));
     const QString caminho = QStringLiteral("/api/v1/retornos");
-    const QJsonObject resposta = objetoDaResposta(requisita("POST", caminho, json.toUtf8()),
-                                                  config_.endereco + caminho);
+    const QJsonObject resposta =
+        objetoDaResposta(requisita("POST", caminho, json.toUtf8()), config_.endereco + caminho);
     const QString protocolo = texto(objeto(resposta, QStringLiteral("_dados")), QStringLiteral("protocolo"));
     if (protocolo.trimmed().isEmpty() || protocolo == u"null")
-        throw ErroServicoBoletos(Tipo::RespostaInvalida,
-                                 QStringLiteral("O serviço de boletos não devolveu o protocolo do arquivo enviado."));
+        throw ErroServicoBoletos(
+            Tipo::RespostaInvalida,
+            QStringLiteral("O serviço de boletos não devolveu o protocolo do arquivo enviado."));
     return protocolo.trimmed();
 }
 
@@ -210,8 +214,8 @@ QJsonObject ClientePlugBoleto::ConsultaRetorno(const QString &token) {
 QJsonObject ClientePlugBoleto::ConsultaBoleto(const QString &idIntegracao) {
     QString id = idIntegracao;
     id.remove(u'\'');
-    const QString caminho = QStringLiteral("/api/v1/boletos?IdIntegracao=") +
-                            QString::fromLatin1(QUrl::toPercentEncoding(id));
+    const QString caminho =
+        QStringLiteral("/api/v1/boletos?IdIntegracao=") + QString::fromLatin1(QUrl::toPercentEncoding(id));
     const QJsonObject resposta =
         objetoDaResposta(requisita("GET", caminho), config_.endereco + QStringLiteral("/api/v1/boletos"));
     const QJsonArray dados = lista(resposta, QStringLiteral("_dados"));

@@ -20,10 +20,10 @@ namespace webservice {
 // The four settings (keys under "webservice/" of the module's settings, or their environment
 // variables) and the timeout.
 struct ConfiguracaoPlugBoleto {
-    QString endereco;    // scheme and host, no trailing "/" (webservice/endereco)
-    QString cnpjSh;      // 14 digits (webservice/cnpj_sh)
-    QString tokenSh;     // 32 lower-case hexadecimal characters (webservice/token_sh)
-    QString cnpjCedente; // 14 digits (webservice/cnpj_cedente)
+    QString endereco;         // scheme and host, no trailing "/" (webservice/endereco)
+    QString cnpjSh;           // 14 digits (webservice/cnpj_sh)
+    QString tokenSh;          // 32 lower-case hexadecimal characters (webservice/token_sh)
+    QString cnpjCedente;      // 14 digits (webservice/cnpj_cedente)
     int timeoutSegundos = 30; // webservice/timeout
 
     // Read from the settings; raises when one is missing or not in its form, naming the setting
@@ -39,7 +39,7 @@ public:
     ErroServicoBoletos(Tipo tipo, const QString &mensagem, int status = 0, const QString &corpo = QString())
         : platform::Error(mensagem), tipo_(tipo), status_(status), corpo_(corpo) {}
     Tipo tipo() const { return tipo_; }
-    int status() const { return status_; } // HTTP status (StatusHttp)
+    int status() const { return status_; }          // HTTP status (StatusHttp)
     const QString &corpo() const { return corpo_; } // the text the service answered with
 
 private:

@@ -164,15 +164,23 @@ QJsonObject RegistroJSON(const TMapeamento &tabela, const std::function<QVariant
         const QVariant v = valor(coluna);
         if (!v.isValid() || v.isNull()) continue;
         switch (e.TipoDoCampoJSON()) {
-        case T::tpString: registro.insert(membro, v.toString()); break;
-        case T::tpNumeric: registro.insert(membro, v.toDouble()); break;
-        case T::tpInteger: registro.insert(membro, qint64(std::llround(v.toDouble()))); break;
+        case T::tpString:
+            registro.insert(membro, v.toString());
+            break;
+        case T::tpNumeric:
+            registro.insert(membro, v.toDouble());
+            break;
+        case T::tpInteger:
+            registro.insert(membro, qint64(std::llround(v.toDouble())));
+            break;
         case T::tpBoolean: {
             const QString t = v.toString().trimmed().toUpper();
             registro.insert(membro, t == u"1" || t == u"S" || t == u"TRUE");
             break;
         }
-        case T::tpDate: registro.insert(membro, v.toDate().toString(QStringLiteral("dd/MM/yyyy"))); break;
+        case T::tpDate:
+            registro.insert(membro, v.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+            break;
         case T::tpDateTime:
             registro.insert(membro, v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
             break;

@@ -25,15 +25,20 @@ QJsonValue membro(const QJsonObject &objeto, const QString &nome) {
 
 QString comoTexto(const QJsonValue &valor) {
     switch (valor.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: return valor.toVariant().toString();
-    case QJsonValue::String: return valor.toString();
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return valor.toVariant().toString();
+    case QJsonValue::String:
+        return valor.toString();
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(valor.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
         return QString::fromUtf8(QJsonDocument(valor.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Undefined:
+        break;
     }
     return QString();
 }

@@ -15,7 +15,8 @@ QString TFMXUtils::HexToString(const QString &H) {
 QString TFMXUtils::ReplaceHexToString(const QString &H) {
     QString text = H;
     // Each pass puts at most one character where six were, so the text shortens and the loop ends.
-    for (qsizetype at = text.indexOf(QStringLiteral("\\u")); at >= 0; at = text.indexOf(QStringLiteral("\\u"))) {
+    for (qsizetype at = text.indexOf(QStringLiteral("\\u")); at >= 0;
+         at = text.indexOf(QStringLiteral("\\u"))) {
         const QString escape = text.mid(at, 6);
         text.replace(escape, HexToString(escape.mid(2, 4)));
     }

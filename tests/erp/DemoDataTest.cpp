@@ -154,7 +154,8 @@ TEST_P(DemoData, everyAccountHasOpenTitlesInAPendingRemittanceAndSettlesWhatever
             "JOIN ORBIS_FIN.CARTEIRA ca ON ca.CODIGO_CARTEIRA = e.CODIGO_CARTEIRA "
             "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
     contas.Open();
-    ASSERT_EQ(contas.RecordCount(), int(erp::demoGenerators().size()));
+    // One account per generator, and the boleto web service's account.
+    ASSERT_EQ(contas.RecordCount(), int(erp::demoGenerators().size()) + 1);
     QSet<double> companies;
     for (contas.First(); !contas.Eof(); contas.Next()) {
         const double key = contas.Fields(0).AsFloat();
