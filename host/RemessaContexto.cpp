@@ -570,9 +570,7 @@ void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
     const int linhas = q.RecordCount();
     int atual = 0; // the main query's row being read
     auto t = [&](const char *column) { return q.value(atual, QString::fromLatin1(column)).toString(); };
-    auto n = [&](const char *column) {
-        return platform::VarToFloat(q.value(atual, QString::fromLatin1(column)));
-    };
+    auto n = [&](const char *column) { return platform::VarToFloat(q.value(atual, QString::fromLatin1(column))); };
     double valorTotal = 0;
     for (atual = 0; atual < linhas; ++atual)
         valorTotal += platform::StrToFloatDef(t("VALOR"), 0) / (plain ? 1 : 100);
