@@ -193,6 +193,10 @@ int retornoImportar(const Options &o) {
             .arg(r.ignoradas));
     for (const QString &e : r.erros)
         out(QStringLiteral("  erro ") + e);
+    if (r.servico)
+        out(QStringLiteral("Recebimentos de títulos registrados: %1 (%2)")
+                .arg(r.recebimentos)
+                .arg(platform::FormatMoney(r.valorRecebido)));
     if (r.processamento != RetornoResultado::Processamento::Sucesso) {
         err(QStringLiteral("erro: o retorno não foi processado."));
         return 1;

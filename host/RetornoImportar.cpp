@@ -14,6 +14,7 @@
 #include "session/Utilities.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace host {
 
@@ -52,8 +53,25 @@ bool bancoExiste(platform::Connection &c, double banco) {
 }
 
 // The processing that follows the import, with its outcome in `resultado`.
+// The title receipts recorded so far, and their amount.
+std::pair<int, double> recebimentos(platform::Connection &c) {
+    platform::Query q(c, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VALOR_LIQUIDO), 0) FROM "
+                                        "ORBIS_FIN.RECEBIMENTO_TITULO"));
+    q.Open();
+    return {int(q.Fields(0).AsInteger()), q.Fields(1).AsFloat()};
+}
+
 void processa(platform::Connection &c, platform::ConsoleDialogs &dialogos, const RetornoPedido &pedido,
               const returns::ContaRetorno &conta, RetornoResultado &resultado) {
+    const auto antes = recebimentos(c);
+    const auto depois = qScopeGuard([&] {
+        try {
+            const auto agora = recebimentos(c);
+            resultado.recebimentos = agora.first - antes.first;
+            resultado.valorRecebido = platform::RoundCents(agora.second - antes.second);
+        } catch (...) { // the run's own outcome is what counts
+        }
+    });
     returns::PedidoProcessamento processamento;
     processamento.retorno = resultado.retorno;
     processamento.banco = pedido.banco;

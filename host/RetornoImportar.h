@@ -35,6 +35,9 @@ struct RetornoResultado {
     QString protocolo;
     bool consultado = false;
     int conciliadas = 0, naoConciliadas = 0, boletosRecusados = 0;
+    // What the processing received: title receipts recorded and their amount.
+    int recebimentos = 0;
+    double valorRecebido = 0;
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).
