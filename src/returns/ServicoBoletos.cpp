@@ -500,9 +500,10 @@ void AtualizaDataInstrucao(Connection &c, double titulo, double instrucao) {
     data.ExecSQL();
 }
 
+// A settled title is closed: the ERP refuses any change to it, so its expenses stay as settled.
 void AtualizaDespesasTitulo(Connection &c, double despesas, double titulo) {
     Query q(c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET DESPESAS = :DESPESAS "
-                              "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO"));
+                              "WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO AND DATA_BAIXA IS NULL"));
     q.ParamByName(QStringLiteral("DESPESAS")).setAsFloat(despesas);
     q.ParamByName(QStringLiteral("TITULO")).setAsFloat(titulo);
     q.ExecSQL();

@@ -3,6 +3,7 @@
 // every way the service or the settings can fail, each with its message and nothing half-written.
 
 #include "HostRun.h"
+#include "platform/Values.h"
 #include "support/ServicoBoletosLocal.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ protected:
 
     // A copy of the bank's file each time: processing renames the file it processed.
     Execucao importa(const QStringList &opcoes, const Ambiente &a) {
-        const QString copia = QDir(db->folder()).filePath(QStringLiteral("CB1512P%1.RET").arg(++copias));
+        const QString copia = QDir(db->folder()).filePath(QStringLiteral("CB1512C%1.RET").arg(++copias));
         QFile::copy(arquivo, copia);
         const Execucao r = cobranca(QStringList{QStringLiteral("retorno"), QStringLiteral("importar"),
                                                 QStringLiteral("--db"), target(), QStringLiteral("--empresa"),
