@@ -475,6 +475,7 @@ void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
     }
     utiliza_cobrebemx = conta.componente ? 1 : 0;
     escolhePainel(conta.tipoRemessa);
+    if (webService_) AtualizaBotoesPlugBoleto(true);
 }
 
 QString TF_ArquivoRetornoDetalhe::tipoRemessaDaConta() {
