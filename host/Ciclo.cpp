@@ -33,7 +33,9 @@ std::vector<Pendente> pendentes(platform::Connection &c) {
             "JOIN ORBIS_FIN.CONTA_CORRENTE cc ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
             "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
             "JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = a.CODIGO_BANCO "
-            "WHERE r.SITUACAO = 'P' ORDER BY r.SEQUENCIAL_REMESSA"));
+            // The boleto web service's accounts have a cycle of their own (scripts/demo).
+            "WHERE r.SITUACAO = 'P' AND COALESCE(cc.TIPO_REMESSA, 'SM') NOT IN ('PM', 'PA') "
+            "ORDER BY r.SEQUENCIAL_REMESSA"));
     q.Open();
     std::vector<Pendente> out;
     for (q.First(); !q.Eof(); q.Next())

@@ -7,6 +7,7 @@
 #include "Progresso.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
+#include "ServicoBoletosLocal.h"
 #include "SimuladorBanco.h"
 #include "Telas.h"
 #include "platform/Errors.h"
@@ -170,14 +171,27 @@ int retornoImportar(const Options &o) {
     pedido.progresso = [&progresso](const QString &etapa, int feitos, int total) {
         progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
     };
+    pedido.consultar = o.has(QStringLiteral("consultar"));
     const RetornoResultado r = importarRetorno(pedido);
     progresso.encerra();
     out(QStringLiteral("Retorno: %1").arg(qint64(r.retorno)));
-    out(QStringLiteral("Linhas: %1  títulos localizados: %2  contas localizadas: %3  com observações: %4")
-            .arg(r.linhas)
-            .arg(r.titulos)
-            .arg(r.contas)
-            .arg(r.observacoes));
+    if (r.servico) {
+        // The boleto web service: the file sent, and what the consult wrote.
+        out(r.protocolo.isEmpty()
+                ? QStringLiteral("Serviço de boletos: arquivo não enviado")
+                : QStringLiteral("Serviço de boletos: arquivo enviado, protocolo ") + r.protocolo);
+        if (r.consultado)
+            out(QStringLiteral("Consulta: linhas conciliadas: %1  não conciliadas: %2  boletos recusados: %3")
+                    .arg(r.conciliadas)
+                    .arg(r.naoConciliadas)
+                    .arg(r.boletosRecusados));
+    } else {
+        out(QStringLiteral("Linhas: %1  títulos localizados: %2  contas localizadas: %3  com observações: %4")
+                .arg(r.linhas)
+                .arg(r.titulos)
+                .arg(r.contas)
+                .arg(r.observacoes));
+    }
     if (!r.concluido) {
         err(QStringLiteral("erro: ") + r.falha);
         return 1;
@@ -195,11 +209,29 @@ int retornoImportar(const Options &o) {
         out(QStringLiteral("  erro ") + e);
     for (const QString &a : r.avisos)
         out(QStringLiteral("  atenção ") + a);
+    if (r.servico)
+        out(QStringLiteral("Recebimentos de títulos registrados: %1 (%2)")
+                .arg(r.recebimentos)
+                .arg(platform::FormatMoney(r.valorRecebido)));
     if (r.processamento != RetornoResultado::Processamento::Sucesso) {
         err(QStringLiteral("erro: o retorno não foi processado."));
         return 1;
     }
     return 0;
+}
+
+int servicoBoletos(const Options &o) {
+    ServicoBoletosOpcoes opcoes;
+    const double porta = numeric(o, QStringLiteral("porta"), -1, "um número de porta entre 0 e 65535");
+    required(o, QStringLiteral("porta"));
+    if (porta < 0 || porta > 65535 || porta != double(int(porta)))
+        throw ErroDeUso(QStringLiteral("--porta deve ser um número de porta entre 0 e 65535"));
+    opcoes.porta = int(porta);
+    opcoes.dados = o.value(QStringLiteral("dados"));
+    opcoes.importador = o.has(QStringLiteral("importador"))
+                            ? o.value(QStringLiteral("importador"))
+                            : QStringLiteral("ex_importa_retorno_cobranca_bradesco");
+    return executaServicoBoletos(opcoes);
 }
 
 int ciclo(const Options &o) {
@@ -332,12 +364,21 @@ const std::vector<Comando> &comandos() {
         {QStringLiteral("retorno importar"),
          {QStringLiteral(
              "retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
-             "[--processar]")},
-         "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas",
+             "[--consultar] [--processar]")},
+         "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas; "
+         "nas contas do serviço de boletos (PM, PA) envia o arquivo ao serviço e, com --consultar, grava a "
+         "conciliação que ele devolve",
          {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"), QStringLiteral("conta"),
           QStringLiteral("arquivo")},
-         {QStringLiteral("sim"), QStringLiteral("processar")},
+         {QStringLiteral("sim"), QStringLiteral("consultar"), QStringLiteral("processar")},
          retornoImportar},
+        {QStringLiteral("servico-boletos"),
+         {QStringLiteral("servico-boletos --porta N [--dados PASTA] [--importador EXPORT]")},
+         "serviço de boletos local em 127.0.0.1 (porta 0: uma porta livre), para demonstrações e testes: "
+         "recebe arquivos de retorno e responde a conciliação e os boletos",
+         {QStringLiteral("porta"), QStringLiteral("dados"), QStringLiteral("importador")},
+         {},
+         servicoBoletos},
         {QStringLiteral("ciclo"),
          {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "

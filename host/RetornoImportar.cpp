@@ -9,10 +9,12 @@
 #include "returns/ContaRetorno.h"
 #include "returns/ImportacaoRetorno.h"
 #include "returns/ProcessamentoRetorno.h"
+#include "returns/ServicoBoletos.h"
 #include "session/Module.h"
 #include "session/Utilities.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace host {
 
@@ -48,6 +50,51 @@ bool bancoExiste(platform::Connection &c, double banco) {
     q.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
     q.Open();
     return !q.IsEmpty();
+}
+
+// The processing that follows the import, with its outcome in `resultado`.
+// The title receipts recorded so far, and their amount.
+std::pair<int, double> recebimentos(platform::Connection &c) {
+    platform::Query q(c, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VALOR_LIQUIDO), 0) FROM "
+                                        "ORBIS_FIN.RECEBIMENTO_TITULO"));
+    q.Open();
+    return {int(q.Fields(0).AsInteger()), q.Fields(1).AsFloat()};
+}
+
+void processa(platform::Connection &c, platform::ConsoleDialogs &dialogos, const RetornoPedido &pedido,
+              const returns::ContaRetorno &conta, RetornoResultado &resultado,
+              const returns::ObservadorProgresso &progresso) {
+    const auto antes = recebimentos(c);
+    const auto depois = qScopeGuard([&] {
+        try {
+            const auto agora = recebimentos(c);
+            resultado.recebimentos = agora.first - antes.first;
+            resultado.valorRecebido = platform::RoundCents(agora.second - antes.second);
+        } catch (...) { // the run's own outcome is what counts
+        }
+    });
+    returns::PedidoProcessamento processamento;
+    processamento.retorno = resultado.retorno;
+    processamento.banco = pedido.banco;
+    processamento.empresa = pedido.empresa;
+    processamento.tipoRemessa = conta.tipoRemessa;
+    try {
+        const returns::ResultadoProcessamento p =
+            returns::ProcessamentoRetorno(c, &dialogos, progresso).processa(processamento);
+        using Resultado = returns::ResultadoProcessamento::Resultado;
+        resultado.processamento = p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
+                                  : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
+                                                                    : RetornoResultado::Processamento::Nenhum;
+        // A run that was rolled back processed nothing, as its log says.
+        resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
+        resultado.rejeitadas = p.rejeitados;
+        resultado.ignoradas = p.excluidos;
+        resultado.segundosProcessamento = p.segundos;
+        resultado.processadorProcessamento = p.segundosProcessador;
+        resultado.erros = p.erros;
+        resultado.avisos = p.avisos;
+    } catch (const platform::SilentAbort &) { // refused after its message
+    }
 }
 
 } // namespace
@@ -90,6 +137,52 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
 
     // A new return; an import that does not complete leaves none behind.
     resultado.retorno = returns::novoRetorno(c, pedido.empresa, pedido.banco, conta.chave);
+    if (returns::contaDoServicoBoletos(conta.tipoRemessa)) {
+        // The boleto web service reads the file: it is sent, and its reconciliation consulted.
+        resultado.servico = true;
+        QFile file(arquivo.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            returns::excluiRetorno(c, resultado.retorno);
+            throw platform::IOError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
+                                        .arg(pedido.arquivo, file.errorString()));
+        }
+        const QByteArray bytes = file.readAll();
+        returns::ServicoBoletos servico(c, &dialogos);
+        const returns::RetornoServico retorno{resultado.retorno, pedido.empresa, pedido.banco, conta.chave};
+        try {
+            resultado.protocolo = servico.EnviaRetornoPlugBoleto(retorno, bytes);
+        } catch (const platform::SilentAbort &) { // refused, after the service's message
+            returns::excluiRetorno(c, resultado.retorno);
+            resultado.retorno = 0;
+            resultado.falha = QStringLiteral("o serviço de boletos recusou o arquivo.");
+            return resultado;
+        } catch (...) {
+            returns::excluiRetorno(c, resultado.retorno);
+            throw;
+        }
+        resultado.concluido = true;
+        if (pedido.consultar) {
+            try {
+                const returns::ResultadoConsulta consulta =
+                    servico.ConsultaRetornoPlugBoleto(retorno, false, arquivo.absoluteFilePath());
+                resultado.consultado = consulta.situacao == returns::ResultadoConsulta::Situacao::Concluida;
+                resultado.conciliadas = consulta.conciliadas;
+                resultado.naoConciliadas = consulta.naoConciliadas;
+                resultado.boletosRecusados = int(consulta.boletosIgnorados.size());
+            } catch (const platform::SilentAbort &) {
+                resultado.falha = QStringLiteral("a consulta ao serviço de boletos não foi concluída.");
+            } catch (const platform::Error &e) {
+                resultado.falha = e.message();
+            }
+            if (!resultado.falha.isEmpty()) {
+                resultado.concluido = false;
+                return resultado;
+            }
+        }
+        if (!pedido.processar) return resultado;
+        processa(c, dialogos, pedido, conta, resultado);
+        return resultado;
+    }
     returns::PedidoImportacao importacao;
     importacao.retorno = resultado.retorno;
     importacao.banco = pedido.banco;
@@ -123,28 +216,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     }
     if (!pedido.processar) return resultado;
 
-    returns::PedidoProcessamento processamento;
-    processamento.retorno = resultado.retorno;
-    processamento.banco = pedido.banco;
-    processamento.empresa = pedido.empresa;
-    processamento.tipoRemessa = conta.tipoRemessa;
-    try {
-        const returns::ResultadoProcessamento p =
-            returns::ProcessamentoRetorno(c, &dialogos, progresso).processa(processamento);
-        using Resultado = returns::ResultadoProcessamento::Resultado;
-        resultado.processamento = p.resultado == Resultado::Sucesso ? RetornoResultado::Processamento::Sucesso
-                                  : p.resultado == Resultado::Falha ? RetornoResultado::Processamento::Falha
-                                                                    : RetornoResultado::Processamento::Nenhum;
-        // A run that was rolled back processed nothing, as its log says.
-        resultado.processadas = p.resultado == Resultado::Sucesso ? p.processados : 0;
-        resultado.rejeitadas = p.rejeitados;
-        resultado.ignoradas = p.excluidos;
-        resultado.segundosProcessamento = p.segundos;
-        resultado.processadorProcessamento = p.segundosProcessador;
-        resultado.erros = p.erros;
-        resultado.avisos = p.avisos;
-    } catch (const platform::SilentAbort &) { // refused after its message
-    }
+    processa(c, dialogos, pedido, conta, resultado, progresso);
     return resultado;
 }
 

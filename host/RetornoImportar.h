@@ -19,6 +19,7 @@ struct RetornoPedido {
     bool processar = false; // "Deseja processar o retorno?" answered Yes
     // Told how far the import and the processing got: the step, lines done, lines in all.
     std::function<void(const QString &etapa, int feitos, int total)> progresso;
+    bool consultar = false; // web-service accounts: the reconciliation consulted after the send
 };
 
 struct RetornoResultado {
@@ -34,6 +35,14 @@ struct RetornoResultado {
     double processadorProcessamento = 0; // the same on the processor clock
     QStringList erros;                   // "linha N: message" of every error row of the return
     QStringList avisos;                  // "linha N: message" of payments the run could not book
+    // Boleto web-service accounts ("PM", "PA"): the file sent, and what the consult wrote.
+    bool servico = false;
+    QString protocolo;
+    bool consultado = false;
+    int conciliadas = 0, naoConciliadas = 0, boletosRecusados = 0;
+    // What the processing received: title receipts recorded and their amount.
+    int recebimentos = 0;
+    double valorRecebido = 0;
 };
 
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).

@@ -97,6 +97,9 @@ public:
         return items[std::size_t(below(int(items.size())))];
     }
 
+    Dice() = default;
+    explicit Dice(std::uint32_t seed) : engine_(seed) {}
+
 private:
     std::mt19937 engine_{20240611u};
 };
@@ -379,6 +382,7 @@ public:
         clients();
         titlesAndRemittances();
         postalCodes();
+        webServiceAccount();
         return summary_;
     }
 
@@ -678,7 +682,30 @@ private:
                 .run();
     }
 
+    // The boleto web service's account: a Bradesco account whose returns go through the service
+    // ("PM", manual), with its titles and pending remittance. Drawn with dice of its own, so the
+    // file accounts' data is what it always was.
+    void webServiceAccount() {
+        std::swap(dice_, webServiceDice_);
+        const std::size_t first = accounts_.size();
+        for (const DemoGenerator &g : demoGenerators())
+            if (QLatin1StringView(g.exportName) == QLatin1StringView("ex_gera_remessa_cobranca_bradesco")) {
+                accounts({&g}, QStringLiteral("PM"));
+                break;
+            }
+        titlesAndRemittances(first);
+        std::swap(dice_, webServiceDice_);
+    }
+
     void accounts() {
+        std::vector<const DemoGenerator *> all;
+        for (const DemoGenerator &g : demoGenerators())
+            all.push_back(&g);
+        accounts(all, QStringLiteral("SM"));
+    }
+
+    // One account per generator, of the transfer mode given.
+    void accounts(const std::vector<const DemoGenerator *> &generators, const QString &tipoRemessa) {
         Insert conta(c_, "ORBIS_FIN.CONTA_CORRENTE",
                      {"SEQUENCIAL_CONTA_CORRENTE",
                       "SEQUENCIAL_AGENCIA",
@@ -723,9 +750,10 @@ private:
         for (const DemoBank &b : demoBanks())
             bankImporter.insert(b.code, QString::fromLatin1(b.importer));
 
-        QSet<QString> numbers;
+        QSet<QString> &numbers = accountNumbers_;
         int index = 0;
-        for (const DemoGenerator &g : demoGenerators()) {
+        for (const DemoGenerator *generator : generators) {
+            const DemoGenerator &g = *generator;
             Account a;
             a.generator = &g;
             a.bank = g.bankCode;
@@ -774,11 +802,13 @@ private:
                 .key("CODIGO_EMPRESA", a.company)
                 .text("NUMERO_CONTA", a.numero)
                 .text("DIGITO", digito)
-                .text("NOME", QStringLiteral("Cobrança %1 %2-%3").arg(suffix, a.numero, digito))
+                .text("NOME", (tipoRemessa == u"SM" ? QStringLiteral("Cobrança %1 %2-%3")
+                                                    : QStringLiteral("Boletos PlugBoleto %1 %2-%3"))
+                                  .arg(suffix, a.numero, digito))
                 .text("ATIVA", QStringLiteral("S"))
                 .integer("LAYOUT_REMESSA", g.layoutRemessa)
                 .integer("LAYOUT_RETORNO", importerLayout.value(importer, g.layoutRemessa))
-                .text("TIPO_REMESSA", QStringLiteral("SM"))
+                .text("TIPO_REMESSA", tipoRemessa)
                 .text("GERADOR_REMESSA", QString::fromLatin1(g.exportName))
                 .text("RETORNO_COBRANCA_ELETRONICA", importer.isEmpty() ? QString() : importer)
                 .integer("VALIDA_PREFIXO_EXT_RETORNO", 1)
@@ -901,7 +931,8 @@ private:
         return zeros(sequence, p.nossoDigits);
     }
 
-    void titlesAndRemittances() {
+    // Titles and a pending remittance for the accounts from `first` on.
+    void titlesAndRemittances(std::size_t first = 0) {
         Insert titulo(c_, "ORBIS_FIN.TITULO_RECEBER",
                       {"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL",
                        "CODIGO_CLIENTE", "NUMERO_TITULO", "CODIGO_BANCO", "SEQUENCIAL_CONTA_CORRENTE",
@@ -916,8 +947,9 @@ private:
                           "CODIGO_INSTRUCAO_COBRANCA", "SEQUENCIAL_REMESSA", "DATA", "USUARIO", "COMPLEMENTO",
                           "SITUACAO_APROVACAO"});
 
-        int invoice[3] = {0, 1200, 5400}; // next invoice number per company
-        for (const Account &a : accounts_) {
+        int *invoice = invoice_;
+        for (std::size_t n = first; n < accounts_.size(); ++n) {
+            const Account &a = accounts_[n];
             const double remessaKey = next("ORBIS_FIN.SQ_REMESSA");
             remessa.key("SEQUENCIAL_REMESSA", remessaKey)
                 .key("CODIGO_EMPRESA", a.company)
@@ -1043,7 +1075,10 @@ private:
     Connection &c_;
     const QDate today_;
     Dice dice_;
+    Dice webServiceDice_{20261215u};
     DemoSummary summary_;
+    QSet<QString> accountNumbers_;
+    int invoice_[3] = {0, 1200, 5400}; // next invoice number per company
     QStringList companyCnpj_, companyName_;
     QMap<int, Branch> branches_;
     QMap<int, double> wallets_;

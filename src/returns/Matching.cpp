@@ -647,62 +647,9 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
         platform::Abort();
     }
     // 9. The company's settlement settings; history and settlement type of the account's wallet win.
-    if (SetarDadosParametros) {
-        QVariant historico = col(CODIGO_HISTORICO);
-        QVariant tipoBaixa = col(CODIGO_TIPO_BAIXA);
-        if (found && ContaCorrenteOriginal > 0) {
-            const QVariant carteiraLinha = field("CARTEIRA_BANCO").Value();
-            const QString carteira = numberText(carteiraLinha);
-            const QString key = platform::FloatToStr(ContaCorrenteOriginal) + u'|' + carteira;
-            auto it = cache.contaRetorno.constFind(key);
-            if (it == cache.contaRetorno.constEnd())
-                it = cache.contaRetorno.insert(key, cache.routines.PPL_CONTA_CORRENTE_RETORNO(
-                                                        ContaCorrenteOriginal, TituloReceber, carteira));
-            if (!platform::VarIsNull(it->CODIGO_HISTORICO_BANCARIO))
-                historico = it->CODIGO_HISTORICO_BANCARIO;
-            if (!platform::VarIsNull(it->CODIGO_TIPO_BAIXA)) tipoBaixa = it->CODIGO_TIPO_BAIXA;
-        }
-        setNumber("CODIGO_EMPRESA", col(CODIGO_EMPRESA));
-        setNumber("CONTA_ACRESCIMO1", col(CONTA_ACRESCIMO1));
-        setNumber("CONTA_DESCONTO1", col(CONTA_DESCONTO1));
-        setNumber("CODIGO_TIPO_BAIXA", tipoBaixa);
-        setNumber("CODIGO_HISTORICO", historico);
-        setText("CODIGO_ESPECIE_MOVIMENTO", col(CODIGO_ESPECIE_MOVIMENTO));
-        setText("NUMERO_TITULO", col(NUMERO_TITULO));
-        const QString nosso = platform::VarToStr(col(NUMERO_TITULO_BANCO));
-        // The ERP stores "." (or nothing) until the bank tells the title's number.
-        field("ATUALIZA_NOSSO_NUMERO").setAsInteger(found && (nosso.isEmpty() || nosso == u".") ? 1 : 0);
-    }
+    if (SetarDadosParametros) copiaParametros(linha, dados, ContaCorrenteOriginal, TituloReceber, true);
     // 10. How the payment splits into settled value, discount and surcharge.
-    if (SetarValorRecebimento && found) {
-        const double aberto = std::max(0.0, platform::RoundCents(platform::VarToFloat(col(VALOR))));
-        const double pago =
-            platform::RoundCents(field("VALOR_PAGO").IsNull() ? 0 : field("VALOR_PAGO").AsFloat());
-        const QVariant dataDesconto = col(DATA_DESCONTO);
-        const double percentual = platform::VarToFloat(col(DESCONTO));
-        const platform::Field &movimento = field("DATA_MOVIMENTO");
-        const bool noPrazoDoDesconto =
-            !movimento.IsNull() && !platform::VarIsNull(dataDesconto) &&
-            movimento.AsDateTime().date() <= platform::VarToDateTime(dataDesconto).date();
-        double bruto = pago, desconto = 0, acrescimo = 0;
-        if (pago > aberto) {
-            bruto = aberto;
-            acrescimo = platform::RoundCents(pago - aberto);
-        } else if (noPrazoDoDesconto && percentual > 0 && platform::VarToInt(col(QTD_RECEBIMENTO)) == 0) {
-            // The discount offered, never more than the payment left unpaid: paid in full, none taken.
-            desconto = std::min(platform::RoundCents(aberto * percentual / 100.0),
-                                platform::RoundCents(aberto - pago));
-            bruto = platform::RoundCents(pago + desconto);
-        } else if (pago < aberto && pago != 0) {
-            desconto = platform::RoundCents(aberto - pago);
-            bruto = aberto;
-        }
-        field("VALOR_TITULO").setAsFloat(aberto);
-        field("VALOR_DESCONTO").setAsFloat(desconto);
-        field("VALOR_ACRESCIMO").setAsFloat(acrescimo);
-        field("VALOR_PAGO").setAsFloat(pago);
-        field("VALOR_BRUTO").setAsFloat(bruto);
-    }
+    if (SetarValorRecebimento && found) valoresRecebimento(linha, *dados);
     // 11. The account and branch shown on the line.
     if (SetarDadosConta) {
         setText("NUMERO_CONTA_CORRENTE", contaDados ? contaDados->numero : QVariant());
@@ -717,6 +664,112 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
         setText("DIGITO_AGENCIA", contaDados ? contaDados->digitoAgencia : QVariant());
     }
     return result;
+}
+
+// The company's settlement settings for the line (history and settlement type of the account's
+// wallet win); `tudo` also copies the company, the title number and whether the bank number is
+// still to be stored.
+void Matching::copiaParametros(platform::DataSet &linha, const platform::DataSet::Row *dados,
+                               double ContaCorrenteOriginal, double TituloReceber, bool tudo) {
+    Cache &cache = *cache_;
+    auto field = [&](const char *name) -> platform::Field & {
+        return linha.FieldByName(QString::fromLatin1(name));
+    };
+    auto setNumber = [&](const char *name, const QVariant &value) {
+        if (platform::VarIsNull(value))
+            field(name).Clear();
+        else
+            field(name).setAsFloat(platform::VarToFloat(value));
+    };
+    auto setText = [&](const char *name, const QVariant &value) {
+        if (platform::VarIsNull(value))
+            field(name).Clear();
+        else
+            field(name).setAsString(platform::VarToStr(value));
+    };
+    auto col = [&](TituloColuna c) { return dados ? (*dados)[c] : QVariant(); };
+    const bool found = !platform::VarIsNull(col(TITULO));
+    QVariant historico = col(CODIGO_HISTORICO);
+    QVariant tipoBaixa = col(CODIGO_TIPO_BAIXA);
+    if (found && ContaCorrenteOriginal > 0) {
+        const QVariant carteiraLinha = field("CARTEIRA_BANCO").Value();
+        const QString carteira = numberText(carteiraLinha);
+        const QString key = platform::FloatToStr(ContaCorrenteOriginal) + u'|' + carteira;
+        auto it = cache.contaRetorno.constFind(key);
+        if (it == cache.contaRetorno.constEnd())
+            it = cache.contaRetorno.insert(key, cache.routines.PPL_CONTA_CORRENTE_RETORNO(
+                                                    ContaCorrenteOriginal, TituloReceber, carteira));
+        if (!platform::VarIsNull(it->CODIGO_HISTORICO_BANCARIO)) historico = it->CODIGO_HISTORICO_BANCARIO;
+        if (!platform::VarIsNull(it->CODIGO_TIPO_BAIXA)) tipoBaixa = it->CODIGO_TIPO_BAIXA;
+    }
+    if (tudo) setNumber("CODIGO_EMPRESA", col(CODIGO_EMPRESA));
+    setNumber("CONTA_ACRESCIMO1", col(CONTA_ACRESCIMO1));
+    setNumber("CONTA_DESCONTO1", col(CONTA_DESCONTO1));
+    setNumber("CODIGO_TIPO_BAIXA", tipoBaixa);
+    setNumber("CODIGO_HISTORICO", historico);
+    setText("CODIGO_ESPECIE_MOVIMENTO", col(CODIGO_ESPECIE_MOVIMENTO));
+    if (!tudo) return;
+    setText("NUMERO_TITULO", col(NUMERO_TITULO));
+    const QString nosso = platform::VarToStr(col(NUMERO_TITULO_BANCO));
+    // The ERP stores "." (or nothing) until the bank tells the title's number.
+    field("ATUALIZA_NOSSO_NUMERO").setAsInteger(found && (nosso.isEmpty() || nosso == u".") ? 1 : 0);
+}
+
+// How the line's payment splits into settled value, discount and surcharge, from the title's open
+// value and its discount terms.
+void Matching::valoresRecebimento(platform::DataSet &linha, const platform::DataSet::Row &dados) {
+    auto field = [&](const char *name) -> platform::Field & {
+        return linha.FieldByName(QString::fromLatin1(name));
+    };
+    auto col = [&](TituloColuna c) { return dados[c]; };
+    const double aberto = std::max(0.0, platform::RoundCents(platform::VarToFloat(col(VALOR))));
+    const double pago =
+        platform::RoundCents(field("VALOR_PAGO").IsNull() ? 0 : field("VALOR_PAGO").AsFloat());
+    const QVariant dataDesconto = col(DATA_DESCONTO);
+    const double percentual = platform::VarToFloat(col(DESCONTO));
+    const platform::Field &movimento = field("DATA_MOVIMENTO");
+    const bool noPrazoDoDesconto =
+        !movimento.IsNull() && !platform::VarIsNull(dataDesconto) &&
+        movimento.AsDateTime().date() <= platform::VarToDateTime(dataDesconto).date();
+    double bruto = pago, desconto = 0, acrescimo = 0;
+    if (pago > aberto) {
+        bruto = aberto;
+        acrescimo = platform::RoundCents(pago - aberto);
+    } else if (noPrazoDoDesconto && percentual > 0 && platform::VarToInt(col(QTD_RECEBIMENTO)) == 0) {
+        // The discount offered, never more than the payment left unpaid: paid in full, none taken.
+        desconto =
+            std::min(platform::RoundCents(aberto * percentual / 100.0), platform::RoundCents(aberto - pago));
+        bruto = platform::RoundCents(pago + desconto);
+    } else if (pago < aberto && pago != 0) {
+        desconto = platform::RoundCents(aberto - pago);
+        bruto = aberto;
+    }
+    field("VALOR_TITULO").setAsFloat(aberto);
+    field("VALOR_DESCONTO").setAsFloat(desconto);
+    field("VALOR_ACRESCIMO").setAsFloat(acrescimo);
+    field("VALOR_PAGO").setAsFloat(pago);
+    field("VALOR_BRUTO").setAsFloat(bruto);
+}
+
+bool Matching::ValoresServicoBoletos(platform::DataSet &linha, double ContaCorrenteOriginal,
+                                     double TituloReceber) {
+    if (!cache_) cache_ = std::make_unique<Cache>(c_);
+    const platform::DataSet::Row *dados = dadosDoTitulo(TituloReceber);
+    if (!dados || platform::VarIsNull((*dados)[TITULO])) return false;
+    // Overdue against the occurrence date, as the settlement rules read it.
+    const QVariant vencimento = (*dados)[DATA_VENCIMENTO];
+    const platform::Field &movimento = linha.FieldByName(QStringLiteral("DATA_MOVIMENTO"));
+    const bool vencido = !platform::VarIsNull(vencimento) && !movimento.IsNull() &&
+                         platform::VarToDateTime(vencimento).date() < movimento.AsDateTime().date();
+    linha.FieldByName(QStringLiteral("VENCIDO")).setAsInteger(vencido ? 1 : 0);
+    if (platform::VarIsNull(vencimento))
+        linha.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
+    else
+        linha.FieldByName(QStringLiteral("DATA_VENCIMENTO"))
+            .setAsDateTime(platform::VarToDateTime(vencimento));
+    copiaParametros(linha, dados, ContaCorrenteOriginal, TituloReceber, false);
+    valoresRecebimento(linha, *dados);
+    return true;
 }
 
 // ================================================================ instructions and wallet

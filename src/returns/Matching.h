@@ -44,6 +44,11 @@ public:
                           double ContaCorrenteOriginal, double TituloReceber, bool SetarDadosOcorrencia,
                           bool SetarDadosParametros, bool SetarValorRecebimento, bool SetarDadosConta,
                           bool SetarDadosAgencia);
+    // A boleto web-service line before processing: the title's due date and whether it is overdue,
+    // the settlement settings (surcharge and discount accounts, settlement type, history, movement
+    // kind) and the split of the line's own payment, as a file line gets them. False when the
+    // title is not there.
+    bool ValoresServicoBoletos(platform::DataSet &linha, double ContaCorrenteOriginal, double TituloReceber);
     double BuscaInstrucaoBanco(double InstrucaoRecebida, double Banco);
     double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
     double RetornaTitCartCobranca(double ACod, double ATipoCobranca1, double ATipoCobranca2);
@@ -54,6 +59,9 @@ private:
     struct Cache;
     // The title's row for the completion (read with the file, or now); nullptr when none.
     const platform::DataSet::Row *dadosDoTitulo(double titulo);
+    void copiaParametros(platform::DataSet &linha, const platform::DataSet::Row *dados,
+                         double ContaCorrenteOriginal, double TituloReceber, bool tudo);
+    static void valoresRecebimento(platform::DataSet &linha, const platform::DataSet::Row &dados);
     platform::Connection &c_;
     std::unique_ptr<Cache> cache_;
 };

@@ -6,6 +6,7 @@
 #include "platform/Values.h"
 #include "returns/LinhasRetorno.h"
 #include "returns/LiquidacaoRetorno.h"
+#include "returns/ServicoBoletos.h"
 #include "session/Utilities.h"
 
 #include <QDir>
@@ -86,6 +87,8 @@ struct ProcessamentoRetorno::Execucao {
     // The company's collection parameters.
     QString tipoDesconto, tipoAcrescimo;
     QVariant instrucaoAbatimento;
+    // The return's lines came from the boleto web service.
+    bool servico = false;
     // The log row of the return, and what its file is.
     double idLog = 0;
     QString arquivo;
@@ -119,6 +122,7 @@ struct ProcessamentoRetorno::Execucao {
     QString texto(const char *nome) const { return VarToStr(valor(nome)); }
 
     void abreLinhas();
+    void completaLinhasServico();
     void leParametros();
     bool linhasAtivas(bool &liquidados) const;
     QString dataBaixaDaConta(double conta);
@@ -141,6 +145,31 @@ void ProcessamentoRetorno::Execucao::abreLinhas() {
     indice.clear();
     for (int i = 0; i < linhas.FieldCount(); ++i)
         indice.insert(linhas.Fields(i).FieldName().toUpper(), i);
+}
+
+// The web-service lines take from their titles what a file line takes at import: the due date, the
+// settlement settings and the split of the payment. Stored before the run, so the run and the
+// screen read the same values.
+void ProcessamentoRetorno::Execucao::completaLinhasServico() {
+    Query q(c, sqlLinhasRetorno());
+    Provider provider(q, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO"));
+    ClientDataSet cds;
+    configuraLinhas(cds, provider);
+    q.ParamByName(QStringLiteral("SEQUENCIAL_RETORNO")).setAsFloat(p.retorno);
+    cds.Open();
+    Transaction t(c);
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        const double titulo = cds.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        if (titulo <= 0) continue;
+        cds.Edit();
+        if (m.ValoresServicoBoletos(
+                cds, cds.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_ORIGINAL")).AsFloat(), titulo))
+            cds.Post();
+        else
+            cds.Cancel();
+    }
+    cds.ApplyUpdates();
+    t.commit();
 }
 
 void ProcessamentoRetorno::Execucao::leParametros() {
@@ -216,15 +245,19 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
                      QStringLiteral(".:: Confirmar Processamento do Retorno ::."), MsgIcon::Question,
                      mbYes | mbNo) != ModalResult::Yes)
         return e.r;
-    // File accounts are processed here; web-service accounts by their own run.
-    if (pedido.tipoRemessa == u"PM" || pedido.tipoRemessa == u"PA") {
-        ExibeMensagem(d,
-                      QStringLiteral("O processamento do retorno do web service de boletos ainda não está "
-                                     "disponível nesta versão do módulo."),
-                      importers::TtipoMensagem::informacao);
-        return e.r;
+    // File accounts ("SM") and boleto web-service accounts ("PM", "PA"); any other kind nothing.
+    e.servico = contaDoServicoBoletos(pedido.tipoRemessa);
+    if (!e.servico && pedido.tipoRemessa != u"SM") return e.r;
+    if (e.servico) {
+        // A web-service return is processed once.
+        if (ServicoBoletos(c_, &d).RetornoProcessado(pedido.retorno)) {
+            ExibeMensagem(d, QStringLiteral("Este retorno do serviço de boletos já foi processado."),
+                          importers::TtipoMensagem::alerta);
+            return e.r;
+        }
+        matching_.reset();
+        e.completaLinhasServico();
     }
-    if (pedido.tipoRemessa != u"SM") return e.r;
 
     // Nothing imported.
     e.abreLinhas();
@@ -264,9 +297,10 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
         t.commit();
     }
 
-    // Only lines not set aside count; titles settled before are shown and confirmed.
+    // Only lines not set aside count; titles settled before are shown and confirmed. The
+    // web-service lines are never set aside, and their settled titles only pass unsettled.
     bool liquidados = false;
-    if (!e.linhasAtivas(liquidados)) {
+    if (!e.servico && !e.linhasAtivas(liquidados)) {
         d.messageBox(QStringLiteral("Não existe item Ativo para ser processado.\r\r"
                                     "Verifique se não foram todos Ignorados/Excluído!"),
                      kAdvertencia, MsgIcon::Warning, mbOK);
@@ -348,8 +382,10 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
 
 void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao, KeyBlock &idsItem) {
     const double titulo = numero("SEQUENCIAL_TITULO_RECEBER");
+    // Web-service lines without a title are left for the user.
+    if (servico && titulo <= 0) return;
     // A line set aside only leaves its log item.
-    if (numero("EXCLUIDO") != 0) {
+    if (!servico && numero("EXCLUIDO") != 0) {
         ++r.excluidos;
         if (titulo > 0) {
             QVariantList item = novoItem();
@@ -404,9 +440,17 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
             avisos.append({valor("LINHA"), QStringLiteral("título já liquidado: pagamento de R$ ") +
                                                FormatMoney(RoundCents(numero("VALOR_PAGO"))) +
                                                QStringLiteral(" não lançado")});
-        item[I_CARTEIRA] = valor("CARTEIRA_BANCO");
-        // The instruction the bank's occurrence stands for.
-        q.INSTRUCAO_RETORNADA = m.BuscaInstrucaoBanco(numero("CODIGO_OCORRENCIA"), p.banco);
+        item[I_CARTEIRA] = servico ? valor("CARTEIRA_TITULO") : valor("CARTEIRA_BANCO");
+        // The instruction the bank's occurrence stands for; the web service's lines already carry
+        // the ERP's instruction.
+        q.INSTRUCAO_RETORNADA = servico ? numero("CODIGO_OCORRENCIA")
+                                        : m.BuscaInstrucaoBanco(numero("CODIGO_OCORRENCIA"), p.banco);
+        // An instruction the title already has is dated again, not recorded twice.
+        if (servico && ExisteInstrucaoTitulo(c, numero("CODIGO_OCORRENCIA"), titulo)) {
+            AtualizaDataInstrucao(c, titulo, numero("CODIGO_OCORRENCIA"));
+            q.INSERE_INSTRUCAO = 0;
+            q.INSERE_INSTRUCAO_ABATIMENTO = 0;
+        }
         q.SEQUENCIAL_RETORNO = p.retorno;
         q.OBS_INSTRUCAO = texto("MOTIVO_REJEICAO");
         q.COMPLEMENTO = texto("COMPLEMENTO");
@@ -621,6 +665,7 @@ void ProcessamentoRetorno::Execucao::sucesso() {
     gravaLog(r.processados, 0, 1);
     gravaItens();
     gravaErros(avisos);
+    if (servico) MarcaRetornoProcessado(c, p.retorno);
     QFile file(arquivo);
     if (!arquivo.isEmpty() && file.exists() && file.open(QIODevice::ReadOnly)) {
         Query blob(c, QStringLiteral("UPDATE ORBIS_FIN.RETORNO SET ARQUIVO_RETORNO = :ARQUIVO_RETORNO "

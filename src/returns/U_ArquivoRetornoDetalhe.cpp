@@ -20,11 +20,6 @@ namespace returns {
 using namespace platform;
 using importers::TtipoMensagem;
 
-std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory() {
-    static std::function<std::unique_ptr<LeitorRetornoWebService>()> factory;
-    return factory;
-}
-
 namespace {
 
 const QString SEQUENCIAL_RETORNO = QStringLiteral("SEQUENCIAL_RETORNO"),
@@ -75,8 +70,10 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
       qryContaCorrente(connection), qryRetorno(connection),
       dspRetorno(qryRetorno, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO")), qryLog(connection),
       dspLog(qryLog, QStringLiteral("ORBIS_FIN.LOG_RETORNO")), qryErros(connection),
-      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), matching(connection),
-      importacao(connection), processamento(connection), c_(connection) {
+      dspErros(qryErros, QStringLiteral("ORBIS_FIN.LOG_RETORNO_ERRO")), Q_RetornoPlugBoleto(connection),
+      DSP_RetornoPlugBoleto(Q_RetornoPlugBoleto, QStringLiteral("ORBIS_FIN.ARQUIVO_RETORNO")),
+      matching(connection), importacao(connection), processamento(connection), servicoBoletos(connection),
+      c_(connection) {
     setCaption(QStringLiteral("Importação do Arquivo Retorno"));
     rgLayout.setCaption(QStringLiteral("Layout do Arquivo"));
     rgLayout.Items = {QStringLiteral("CNAB240 Febraban"), QStringLiteral("CNAB 400"),
@@ -200,6 +197,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
     dspErros.keyFields = {QStringLiteral("ID_LOG_RETORNO_ERRO")};
     cdsErros.Name = QStringLiteral("cdsErros");
     cdsErros.setProvider(&dspErros);
+    configuraPlugBoleto();
 
     // The account lookup: active accounts of the bank for the company or its branches.
     ui::TKestrela &conta = sgPesquisaConta.KestrelaOptions();
@@ -339,10 +337,10 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
         .setValue(cdsRetorno.IsEmpty() ? QVariant()
                                        : cdsRetorno.FieldByName(SEQUENCIAL_CONTA_CORRENTE).Value());
     const QString plug = h.FieldByName(QStringLiteral("SITUACAO_PLUGBOLETO")).AsString().trimmed();
-    lblSituacaoWebService.setCaption(plug.isEmpty() ? QString()
-                                     : plug.compare(QStringLiteral("PROCESSADO"), Qt::CaseInsensitive) == 0
-                                         ? QStringLiteral("Processado")
-                                         : QStringLiteral("Em Processamento"));
+    LBL_SituacaoPB.setCaption(plug.compare(QStringLiteral("PROCESSADO"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("Processado")
+                                  : QStringLiteral("Em Processamento"));
+    abreRetornoPlugBoleto();
     if (!cdsRetorno.IsEmpty()) {
         cdsRetorno.First();
         rgLayout.setItemIndex(int(cdsRetorno.FieldByName(QStringLiteral("LAYOUT_RETORNO")).AsInteger()));
@@ -388,11 +386,14 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
         DBEContaCorrente.setEnabled(false);
         sgPesquisaConta.setEnabled(false);
     }
+    if (webService_) AtualizaBotoesPlugBoleto(true);
 }
 
 void TF_ArquivoRetornoDetalhe::escolhePainel(const QString &tipoRemessa) {
     const bool webService = tipoRemessa == u"PM" || tipoRemessa == u"PA";
-    pnlWebService.setVisible(webService);
+    webService_ = webService;
+    PNL_RetornoPlugBoleto.setVisible(webService);
+    LBL_SituacaoPB.setVisible(webService);
     pnlGrade.setVisible(!webService);
     for (Button *b : {&btnSelecionarTodos, &btnDesmarcarTodos, &btnInverterSelecao})
         b->setVisible(!webService);
@@ -480,6 +481,7 @@ void TF_ArquivoRetornoDetalhe::DBEContaCorrenteExit() {
     }
     utiliza_cobrebemx = conta.componente ? 1 : 0;
     escolhePainel(conta.tipoRemessa);
+    if (webService_) AtualizaBotoesPlugBoleto(true);
 }
 
 QString TF_ArquivoRetornoDetalhe::tipoRemessaDaConta() {
@@ -603,35 +605,6 @@ void TF_ArquivoRetornoDetalhe::importaArquivo() {
     UltimaImportacao = importacao.importa(pedido);
     ImportacaoConcluida = UltimaImportacao.concluida;
     if (UltimaImportacao.recusada) Abort(); // the action ends quietly: the refusal was shown
-}
-
-void TF_ArquivoRetornoDetalhe::importaWebService() {
-    const auto &factory = leitorRetornoWebServiceFactory();
-    std::unique_ptr<LeitorRetornoWebService> leitor = factory ? factory() : nullptr;
-    // Nothing of the return is touched before a reader exists to put something in its place.
-    if (!leitor) {
-        ExibeMensagem(
-            QStringLiteral("A importação do retorno do web service de boletos ainda não está disponível."),
-            TtipoMensagem::alerta);
-        return;
-    }
-    FileDialogRequest pedido;
-    pedido.title = QStringLiteral("Arquivo de Retorno");
-    pedido.folder = lista().DiretorioRetorno;
-    const std::optional<QString> escolhido = dialogs().openFile(pedido);
-    if (!escolhido || escolhido->isEmpty()) return;
-    ArquivoImportado = *escolhido;
-    lista().SetarDiretorioRetorno(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
-    QFile file(ArquivoImportado);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                          .arg(ArquivoImportado, file.errorString()));
-    const QString texto = QString::fromUtf8(file.readAll());
-    excluiLinhas();
-    leitor->ImportaRetorno(texto, cabecalho());
-    const double retorno = retornoAtual();
-    lista().Main_CDS.Refresh();
-    lista().Main_CDS.Locate(SEQUENCIAL_RETORNO, {retorno});
 }
 
 // ------------------------------------------------------------------------------ the lines

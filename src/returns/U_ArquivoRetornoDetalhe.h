@@ -11,6 +11,7 @@
 #include "returns/ImportacaoRetorno.h"
 #include "returns/Matching.h"
 #include "returns/ProcessamentoRetorno.h"
+#include "returns/ServicoBoletos.h"
 #include "session/Utilities.h"
 #include "ui/C_DetailGrid7.h"
 #include "ui/sgPesquisa.h"
@@ -22,15 +23,6 @@
 namespace returns {
 
 class TF_ArquivoRetorno;
-
-// Reads a return obtained from the boleto web service (accounts whose transfer mode is "PM" or
-// "PA"). Not part of the module yet: the default raises a clear "not available" error.
-class LeitorRetornoWebService {
-public:
-    virtual ~LeitorRetornoWebService() = default;
-    virtual void ImportaRetorno(const QString &texto, platform::ClientDataSet &retorno) = 0;
-};
-std::function<std::unique_ptr<LeitorRetornoWebService>()> &leitorRetornoWebServiceFactory();
 
 class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7 {
 public:
@@ -54,7 +46,7 @@ public:
     platform::DBEdit DBEContaCorrente{QStringLiteral("DBEContaCorrente"), &pnlContaCorrente};
     ui::TsgPesquisa sgPesquisaConta{QStringLiteral("sgPesquisaConta"), &pnlContaCorrente};
     platform::Label lblNomeConta{QStringLiteral("lblNomeConta"), &pnlContaCorrente};
-    platform::Label lblSituacaoWebService{QStringLiteral("lblSituacaoWebService"), &pnlTopo};
+    platform::Label LBL_SituacaoPB{QStringLiteral("LBL_SituacaoPB"), &pnlTopo}; // web-service state
 
     // Buttons.
     platform::Button B_ImportarArquivo{QStringLiteral("B_ImportarArquivo"), &ToolBar1};
@@ -72,7 +64,23 @@ public:
     platform::Grid cxGridRetorno{QStringLiteral("cxGridRetorno"), &pnlGrade};
     platform::Grid cxGridErros{QStringLiteral("cxGridErros"), this}; // LINHA and MENSAGEM of cdsErros
     bool GradeEditavel = false;
-    platform::Panel pnlWebService{QStringLiteral("pnlWebService"), this};
+    // The boleto web service's page (accounts "PM" and "PA"): the lines its consult wrote.
+    platform::Panel PNL_RetornoPlugBoleto{QStringLiteral("PNL_RetornoPlugBoleto"), this};
+    platform::Button B_ConsultaRetornoPlugBoleto{QStringLiteral("B_ConsultaRetornoPlugBoleto"),
+                                                 &PNL_RetornoPlugBoleto};
+    platform::Label LBL_SituacaoPlugBoleto{QStringLiteral("LBL_SituacaoPlugBoleto"), &PNL_RetornoPlugBoleto};
+    platform::Grid CXG_RetornoPlugBoleto{QStringLiteral("CXG_RetornoPlugBoleto"), &PNL_RetornoPlugBoleto};
+    platform::Panel panBotoesGridPlug{QStringLiteral("panBotoesGridPlug"), &PNL_RetornoPlugBoleto};
+    platform::Button B_MarcarTodosPlugBoleto{QStringLiteral("B_MarcarTodosPlugBoleto"), &panBotoesGridPlug};
+    platform::Button B_DesmarcarTodosPlugBoleto{QStringLiteral("B_DesmarcarTodosPlugBoleto"),
+                                                &panBotoesGridPlug};
+    platform::Button B_InverterSelecaoPlugBoleto{QStringLiteral("B_InverterSelecaoPlugBoleto"),
+                                                 &panBotoesGridPlug};
+    platform::Label LBL_SituacaoProcessamento{QStringLiteral("LBL_SituacaoProcessamento"),
+                                              &panBotoesGridPlug};
+    platform::Button B_ExcluiTituloPlugBoleto{QStringLiteral("B_ExcluiTituloPlugBoleto"), &panBotoesGridPlug};
+    platform::ProgressBar PGB_RetornoPlugBoleto{QStringLiteral("PGB_RetornoPlugBoleto"),
+                                                &PNL_RetornoPlugBoleto};
 
     // Lookups of the manual corrections: the chosen key lands in the hidden edit.
     ui::TsgPesquisa sgPesquisaTitulo{QStringLiteral("sgPesquisaTitulo"), this};
@@ -95,10 +103,14 @@ public:
     platform::Provider dspLog;
     platform::Query qryErros;
     platform::Provider dspErros;
+    platform::Query Q_RetornoPlugBoleto;
+    platform::Provider DSP_RetornoPlugBoleto;
+    platform::ClientDataSet CDS_RetornoPlugBoleto; // the web-service lines, with the delete mark
 
     returns::Matching matching;
     returns::ImportacaoRetorno importacao;       // the import "Importar Arquivo" runs
     returns::ProcessamentoRetorno processamento; // the run "Processar Retorno" starts
+    returns::ServicoBoletos servicoBoletos;      // the send and the consult of the web service
 
     // Handlers.
     void FormShow() override;
@@ -110,6 +122,17 @@ public:
     // What the last processing run did.
     using Resultado = ResultadoProcessamento::Resultado;
     ResultadoProcessamento UltimoProcessamento;
+
+    // The boleto web service's page.
+    void B_ConsultaRetornoPlugBoletoClick();
+    void B_ExcluiTituloPlugBoletoClick();
+    void B_MarcarTodosPlugBoletoClick() { MarcaSelecaoPlugBoleto(1); }
+    void B_DesmarcarTodosPlugBoletoClick() { MarcaSelecaoPlugBoleto(0); }
+    void B_InverterSelecaoPlugBoletoClick();
+    void MarcaSelecaoPlugBoleto(int valor);
+    void AtualizaBotoesPlugBoleto(bool verificaToken);
+    // What the last consult did.
+    ResultadoConsulta UltimaConsulta;
 
     // Line maintenance before processing.
     void B_ExcluirClick();
@@ -182,6 +205,10 @@ private:
     void excluiLinhas();
     void importaArquivo();
     void importaWebService();
+    void configuraPlugBoleto();
+    void abreRetornoPlugBoleto();
+    RetornoServico retornoServico() const;
+    bool webService_ = false; // the account's returns go through the boleto web service
     void cdsRetornoBeforePost();
     void cdsRetornoAfterPost();
     void cdsRetornoAfterDelete();

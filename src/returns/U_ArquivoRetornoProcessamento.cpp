@@ -71,6 +71,11 @@ void TF_ArquivoRetornoDetalhe::B_ProcessarRetornoClick() {
         cdsRetorno.EnableControls();
     });
     UltimoProcessamento = processamento.processa(pedido);
+    if (webService_) {
+        // The web-service page shows the lines and the return's state as the run left them.
+        abreRetornoPlugBoleto();
+        AtualizaBotoesPlugBoleto(true);
+    }
     if (UltimoProcessamento.resultado == ResultadoProcessamento::Resultado::Nenhum) return;
 
     // The counters on the header, as the log row says; stored, so leaving asks nothing.

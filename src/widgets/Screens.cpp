@@ -243,7 +243,7 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     ch->addWidget(makeControl(tela.sgPesquisaConta, conta));
     ch->addWidget(makeLabel(tela.lblNomeConta, conta), 1);
     cv->addWidget(conta);
-    cv->addWidget(makeLabel(tela.lblSituacaoWebService, contaBox));
+    cv->addWidget(makeLabel(tela.LBL_SituacaoPB, contaBox));
     cv->addStretch(1);
     t->addWidget(contaBox, 1);
     layout->addWidget(topo);
@@ -286,14 +286,35 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     };
     g->addWidget(linhas_);
     paginas_->addWidget(paginaGrade);
+    // The boleto web service's page: "Consultar" and the return's state, the lines of its
+    // consult with their delete marks, and the buttons over them.
     auto *paginaWeb = new QWidget(paginas_);
-    paginaWeb->setObjectName(tela.pnlWebService.Name);
+    paginaWeb->setObjectName(tela.PNL_RetornoPlugBoleto.Name);
     auto *w = new QVBoxLayout(paginaWeb);
-    auto *aviso = new QLabel(QStringLiteral("Retorno registrado pelo serviço de boletos (PlugBoleto).\n"
-                                            "A consulta da conciliação será exibida aqui."),
-                             paginaWeb);
-    aviso->setAlignment(Qt::AlignCenter);
-    w->addWidget(aviso);
+    w->setContentsMargins(0, 0, 0, 0);
+    auto *titulos = new QGroupBox(QStringLiteral("Títulos"), paginaWeb);
+    auto *tl = new QHBoxLayout(titulos);
+    tl->addWidget(makeButton(tela.B_ConsultaRetornoPlugBoleto, titulos));
+    tl->addWidget(makeLabel(tela.LBL_SituacaoPlugBoleto, titulos));
+    tl->addStretch(1);
+    w->addWidget(titulos);
+    GridView *plug = addGrid(tela.CXG_RetornoPlugBoleto);
+    plug->model()->checkFields = {QStringLiteral("SELECIONA_EXCLUI")};
+    plug->model()->editable = [this] { return tela_.GradeEditavel; };
+    w->addWidget(plug, 1);
+    auto *botoes = new QWidget(paginaWeb);
+    botoes->setObjectName(tela.panBotoesGridPlug.Name);
+    auto *bl = new QHBoxLayout(botoes);
+    bl->setContentsMargins(0, 0, 0, 0);
+    for (platform::Button *b :
+         {&tela.B_MarcarTodosPlugBoleto, &tela.B_DesmarcarTodosPlugBoleto, &tela.B_InverterSelecaoPlugBoleto})
+        bl->addWidget(makeButton(*b, botoes));
+    QLabel *situacao = makeLabel(tela.LBL_SituacaoProcessamento, botoes);
+    situacao->setStyleSheet(QStringLiteral("color: red;"));
+    bl->addWidget(situacao, 1);
+    bl->addWidget(makeButton(tela.B_ExcluiTituloPlugBoleto, botoes));
+    w->addWidget(botoes);
+    w->addWidget(makeProgressBar(tela.PGB_RetornoPlugBoleto, paginaWeb));
     paginas_->addWidget(paginaWeb);
     divisao->addWidget(paginas_);
     auto *errosBox = new QGroupBox(QStringLiteral("Erros"), divisao);
@@ -311,8 +332,8 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     layout->addWidget(progresso);
 
     // The web-service panel takes the grid's place for accounts registered through it.
-    const auto pagina = [this] { paginas_->setCurrentIndex(tela_.pnlWebService.Visible() ? 1 : 0); };
-    painelObserver_ = tela.pnlWebService.addObserver([pagina](Component &) { pagina(); });
+    const auto pagina = [this] { paginas_->setCurrentIndex(tela_.PNL_RetornoPlugBoleto.Visible() ? 1 : 0); };
+    painelObserver_ = tela.PNL_RetornoPlugBoleto.addObserver([pagina](Component &) { pagina(); });
     pagina();
 
     addMenuActions();
@@ -321,7 +342,7 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
 }
 
 DetalheRetornoWindow::~DetalheRetornoWindow() {
-    tela_.pnlWebService.removeObserver(painelObserver_);
+    tela_.PNL_RetornoPlugBoleto.removeObserver(painelObserver_);
     // The error grid's view goes before the grid component it shows.
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }

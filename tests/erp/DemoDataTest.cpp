@@ -115,7 +115,7 @@ TEST_P(DemoData, everyGeneratorAndBankIsReadyForItsFilesAndTheirOccurrences) {
         c, QStringLiteral("SELECT cc.ATIVA, a.CODIGO_BANCO, cc.LAYOUT_REMESSA, cc.LAYOUT_RETORNO, "
                           "cc.RETORNO_COBRANCA_ELETRONICA, cc.TIPO_REMESSA FROM ORBIS_FIN.CONTA_CORRENTE cc "
                           "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
-                          "WHERE cc.GERADOR_REMESSA = :gerador"));
+                          "WHERE cc.GERADOR_REMESSA = :gerador AND cc.TIPO_REMESSA = 'SM'"));
     for (const erp::DemoGenerator &g : erp::demoGenerators()) {
         SCOPED_TRACE(g.exportName);
         conta.ParamByName(QStringLiteral("gerador")).setAsString(QString::fromLatin1(g.exportName));
@@ -154,7 +154,8 @@ TEST_P(DemoData, everyAccountHasOpenTitlesInAPendingRemittanceAndSettlesWhatever
             "JOIN ORBIS_FIN.CARTEIRA ca ON ca.CODIGO_CARTEIRA = e.CODIGO_CARTEIRA "
             "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
     contas.Open();
-    ASSERT_EQ(contas.RecordCount(), int(erp::demoGenerators().size()));
+    // One account per generator, and the boleto web service's account.
+    ASSERT_EQ(contas.RecordCount(), int(erp::demoGenerators().size()) + 1);
     QSet<double> companies;
     for (contas.First(); !contas.Eof(); contas.Next()) {
         const double key = contas.Fields(0).AsFloat();

@@ -55,7 +55,8 @@ TEST_P(HostCommands, demoDatabaseListsOneAccountPerGeneratorWithItsImporter) {
         EXPECT_TRUE(generators.contains(QString::fromLatin1(g.exportName))) << g.exportName;
 
     const QJsonArray remessas = json[QStringLiteral("remessas")].toArray();
-    EXPECT_EQ(remessas.size(), int(erp::demoGenerators().size()));
+    // One per account: the generators' and the boleto web service's.
+    EXPECT_EQ(remessas.size(), int(erp::demoGenerators().size()) + 1);
     for (const QJsonValue &v : remessas)
         EXPECT_GT(v.toObject()[QStringLiteral("instrucoes")].toDouble(), 0);
 

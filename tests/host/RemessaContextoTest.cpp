@@ -36,7 +36,7 @@ protected:
         Query q(connection(), QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE "
                                              "FROM ORBIS_FIN.REMESSA r JOIN ORBIS_FIN.CONTA_CORRENTE cc "
                                              "ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
-                                             "WHERE cc.GERADOR_REMESSA = :gerador"));
+                                             "WHERE cc.GERADOR_REMESSA = :gerador AND cc.TIPO_REMESSA = 'SM'"));
         q.ParamByName(QStringLiteral("gerador"))
             .setAsString(QStringLiteral("ex_gera_remessa_cobranca_bradesco"));
         q.Open();

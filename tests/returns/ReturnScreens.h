@@ -73,7 +73,7 @@ protected:
                          .arg(empresa));
         contaBradesco =
             scalar(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
-                                  "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco'"))
+                                  "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco' AND TIPO_REMESSA = 'SM'"))
                 .toDouble();
         numeroBradesco = scalar(QStringLiteral("SELECT NUMERO_CONTA FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
                                                "SEQUENCIAL_CONTA_CORRENTE = %1")
