@@ -6,6 +6,7 @@
 #include "ModuleLibrary.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
+#include "RetornoLer.h"
 #include "SimuladorBanco.h"
 #include "Telas.h"
 #include "platform/Errors.h"
@@ -251,6 +252,8 @@ struct Comando {
     const char *faz;    // one sentence
     QStringList valores, sinalizadores;
     int (*executa)(const Options &);
+    // The option a bare argument stands for ("retorno ler ARQUIVO"); empty: none is taken.
+    QString posicional = {};
 };
 
 int retornoTela(const Options &o) {
@@ -261,6 +264,23 @@ int retornoTela(const Options &o) {
 
 int capturarTelas(const Options &o) {
     return capturaTelas(required(o, QStringLiteral("db")), required(o, QStringLiteral("saida")));
+}
+
+int retornoLer(const Options &o) {
+    LeituraPedido pedido;
+    pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    pedido.banco = o.value(QStringLiteral("banco"));
+    pedido.importador = o.value(QStringLiteral("importador"));
+    if (o.has(QStringLiteral("json")) && o.has(QStringLiteral("csv")))
+        throw ErroDeUso(QStringLiteral("use --json ou --csv, não ambos"));
+    const QJsonObject leitura = leituraRetornoJson(pedido);
+    if (o.has(QStringLiteral("json")))
+        out(QString::fromUtf8(QJsonDocument(leitura).toJson(QJsonDocument::Indented)).trimmed());
+    else if (o.has(QStringLiteral("csv")))
+        std::fputs(leituraRetornoCsv(leitura).toUtf8().constData(), stdout);
+    else
+        std::fputs(leituraRetornoTexto(leitura).toUtf8().constData(), stdout);
+    return 0;
 }
 
 const std::vector<Comando> &comandos() {
@@ -306,6 +326,14 @@ const std::vector<Comando> &comandos() {
           QStringLiteral("arquivo")},
          {QStringLiteral("sim"), QStringLiteral("processar")},
          retornoImportar},
+        {QStringLiteral("retorno ler"),
+         {QStringLiteral("retorno ler ARQUIVO [--banco B | --importador EXPORT] [--json | --csv]")},
+         "lê um arquivo de retorno sem banco de dados: o importador reconhecido pelo cabeçalho (ou o "
+         "informado), os dados do cabeçalho, uma linha por detalhe e os totais por ocorrência",
+         {QStringLiteral("arquivo"), QStringLiteral("banco"), QStringLiteral("importador")},
+         {QStringLiteral("json"), QStringLiteral("csv")},
+         retornoLer,
+         QStringLiteral("arquivo")},
         {QStringLiteral("ciclo"),
          {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "
@@ -374,8 +402,12 @@ Options opcoes(const Comando &c, const QStringList &args) {
     Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        if (!a.startsWith(QStringLiteral("--")) || a.size() == 2)
-            throw ErroDeUso(QStringLiteral("argumento inesperado: ") + a);
+        if (!a.startsWith(QStringLiteral("--")) || a.size() == 2) {
+            if (c.posicional.isEmpty() || a.startsWith(u'-') || o.values.contains(c.posicional))
+                throw ErroDeUso(QStringLiteral("argumento inesperado: ") + a);
+            o.values.insert(c.posicional, a);
+            continue;
+        }
         const int eq = a.indexOf(u'=');
         const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
         if (c.valores.contains(name)) {

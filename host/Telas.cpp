@@ -210,7 +210,10 @@ int capturaTelas(const QString &db, const QString &saida) {
 bool comandoDeTelas(const QStringList &arguments) {
     if (arguments.isEmpty()) return false;
     return arguments[0] == u"capturar-telas" ||
-           (arguments[0] == u"retorno" && (arguments.size() < 2 || arguments[1] != u"importar"));
+           (arguments[0] == u"retorno" &&
+            (arguments.size() < 2 || !QStringList{QStringLiteral("importar"), QStringLiteral("ler"),
+                                                  QStringLiteral("relatorio")}
+                                           .contains(arguments[1])));
 }
 
 } // namespace host
