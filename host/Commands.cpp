@@ -7,12 +7,15 @@
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "RetornoLer.h"
+#include "RetornoRelatorio.h"
 #include "SimuladorBanco.h"
 #include "Telas.h"
+#include "importers/Deteccao.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
@@ -152,10 +155,29 @@ int retornoImportar(const Options &o) {
     pedido.db = required(o, QStringLiteral("db"));
     required(o, QStringLiteral("empresa"));
     pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
-    required(o, QStringLiteral("banco"));
     pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
-    pedido.conta = required(o, QStringLiteral("conta"));
+    pedido.conta = o.value(QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const ContaDoArquivo escolha =
+            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco);
+        pedido.banco = escolha.banco;
+        pedido.conta = escolha.conta;
+        out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
+                .arg(qint64(pedido.banco))
+                .arg(pedido.conta, escolha.criterio));
+    } else if (!o.has(QStringLiteral("banco"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const importers::Deteccao d = importers::detectaArquivo(pedido.arquivo);
+        if (!d.reconhecido()) throw platform::Error(d.mensagem());
+        pedido.banco = d.codigoBanco();
+        out(QStringLiteral("Banco %1 reconhecido pelo arquivo.").arg(qint64(pedido.banco)));
+    }
     pedido.sim = o.has(QStringLiteral("sim"));
     pedido.processar = o.has(QStringLiteral("processar"));
     const RetornoResultado r = importarRetorno(pedido);
@@ -283,6 +305,25 @@ int retornoLer(const Options &o) {
     return 0;
 }
 
+int retornoRelatorio(const Options &o) {
+    const QString db = required(o, QStringLiteral("db"));
+    required(o, QStringLiteral("retorno"));
+    const double retorno = numeric(o, QStringLiteral("retorno"), 0, "a chave numérica do retorno");
+    if (o.has(QStringLiteral("pdf")) && o.has(QStringLiteral("xls")))
+        throw ErroDeUso(QStringLiteral("use --pdf ou --xls, não ambos"));
+    const RelatorioRetorno r = leRelatorioRetorno(db, retorno);
+    if (o.has(QStringLiteral("pdf"))) {
+        gravaRelatorioPdf(r, o.value(QStringLiteral("pdf")));
+        out(QStringLiteral("Relatório gravado em ") + o.value(QStringLiteral("pdf")));
+    } else if (o.has(QStringLiteral("xls"))) {
+        gravaRelatorioXls(r, o.value(QStringLiteral("xls")));
+        out(QStringLiteral("Relatório gravado em ") + o.value(QStringLiteral("xls")));
+    } else {
+        std::fputs(relatorioRetornoTexto(r).toUtf8().constData(), stdout);
+    }
+    return 0;
+}
+
 const std::vector<Comando> &comandos() {
     static const std::vector<Comando> lista = {
         {QStringLiteral("init-db"),
@@ -319,9 +360,10 @@ const std::vector<Comando> &comandos() {
          simularBanco},
         {QStringLiteral("retorno importar"),
          {QStringLiteral(
-             "retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
+             "retorno importar --db DB --empresa C [--banco B] [--conta NUMERO] --arquivo ARQUIVO [--sim] "
              "[--processar]")},
-         "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas",
+         "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas; "
+         "sem --banco ou --conta, o banco e a conta são reconhecidos pelo arquivo",
          {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"), QStringLiteral("conta"),
           QStringLiteral("arquivo")},
          {QStringLiteral("sim"), QStringLiteral("processar")},
@@ -334,6 +376,14 @@ const std::vector<Comando> &comandos() {
          {QStringLiteral("json"), QStringLiteral("csv")},
          retornoLer,
          QStringLiteral("arquivo")},
+        {QStringLiteral("retorno relatorio"),
+         {QStringLiteral("retorno relatorio --db DB --retorno CHAVE [--pdf ARQUIVO | --xls ARQUIVO]")},
+         "mostra o que um retorno fez: linhas por ocorrência, títulos liquidados com valores e despesas, "
+         "linhas "
+         "rejeitadas com seus erros; no terminal, em PDF ou na planilha .xls das telas",
+         {QStringLiteral("db"), QStringLiteral("retorno"), QStringLiteral("pdf"), QStringLiteral("xls")},
+         {},
+         retornoRelatorio},
         {QStringLiteral("ciclo"),
          {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "

@@ -70,9 +70,9 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
     if (!info.isFile() || !info.isReadable())
         throw platform::Error(QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
     const bool forcado = !pedido.banco.isEmpty() || !pedido.importador.isEmpty();
-    const importers::Deteccao d = forcado
-                                      ? importers::detectaForcado(pedido.arquivo, pedido.importador, pedido.banco)
-                                      : importers::detectaArquivo(pedido.arquivo);
+    const importers::Deteccao d =
+        forcado ? importers::detectaForcado(pedido.arquivo, pedido.importador, pedido.banco)
+                : importers::detectaArquivo(pedido.arquivo);
     if (!d.reconhecido()) {
         if (!pedido.importador.isEmpty() && !importers::findLayout(pedido.importador))
             throw platform::Error(QStringLiteral("Importador desconhecido: %1").arg(pedido.importador));
@@ -152,8 +152,11 @@ QString leituraRetornoTexto(const QJsonObject &doc) {
             nomes << a.toString();
         linha(QStringLiteral("Também leem este banco: ") + nomes.join(QStringLiteral(", ")));
     }
-    linha(QStringLiteral("Banco no cabeçalho: %1 %2").arg(h[u"banco"].toString(), h[u"nomeBanco"].toString()).trimmed());
-    if (!h[u"empresa"].toString().isEmpty()) linha(QStringLiteral("Empresa no banco: ") + h[u"empresa"].toString());
+    linha(QStringLiteral("Banco no cabeçalho: %1 %2")
+              .arg(h[u"banco"].toString(), h[u"nomeBanco"].toString())
+              .trimmed());
+    if (!h[u"empresa"].toString().isEmpty())
+        linha(QStringLiteral("Empresa no banco: ") + h[u"empresa"].toString());
     if (!h[u"agencia"].toString().isEmpty() || !h[u"conta"].toString().isEmpty())
         linha(QStringLiteral("Agência: %1  conta: %2").arg(h[u"agencia"].toString(), h[u"conta"].toString()));
     linha(QStringLiteral("Data do arquivo: ") + dataTexto(h[u"dataArquivo"]));

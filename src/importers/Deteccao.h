@@ -13,9 +13,9 @@
 namespace importers {
 
 struct Deteccao {
-    QString banco;     // the bank code as the header writes it ("237"); empty: no header found
-    int largura = 0;   // width of the header record
-    int layout = 1;    // the layout item the file is read with (0 CNAB 240, 1 CNAB 400, 2 CNAB 444)
+    QString banco;      // the bank code as the header writes it ("237"); empty: no header found
+    int largura = 0;    // width of the header record
+    int layout = 1;     // the layout item the file is read with (0 CNAB 240, 1 CNAB 400, 2 CNAB 444)
     QString importador; // the export that reads it; empty: no importer recognises the file
     // The other importers that read the same bank and width, in catalogue order (members a file
     // cannot tell apart: the account configured with them decides).

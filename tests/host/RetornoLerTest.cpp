@@ -25,13 +25,30 @@ QByteArray registro(std::initializer_list<std::pair<int, const char *>> campos, 
 // A Bradesco return: a paid title, a rejected entry with its reasons, a second payment.
 QString bradesco(const QTemporaryDir &pasta, const char *banco = "237") {
     const QByteArray linhas[] = {
-        registro({{1, "02RETORNO01COBRANCA"}, {27, "00000000000004540691"}, {77, banco}, {80, "BRADESCO"},
-                  {95, "150515"}, {395, "000001"}}),
-        registro({{1, "1"}, {71, "00000000030"}, {109, "06"}, {111, "150515"}, {176, "0000000000160"},
-                  {254, "0000000145000"}, {296, "160515"}, {395, "000002"}}),
-        registro({{1, "1"}, {71, "00000000041"}, {109, "03"}, {111, "150515"}, {319, "0824"}, {395, "000003"}}),
-        registro({{1, "1"}, {71, "00000000052"}, {109, "06"}, {111, "150515"}, {176, "0000000000160"},
-                  {254, "0000000000550"}, {296, "160515"}, {395, "000004"}}),
+        registro({{1, "02RETORNO01COBRANCA"},
+                  {27, "00000000000004540691"},
+                  {77, banco},
+                  {80, "BRADESCO"},
+                  {95, "150515"},
+                  {395, "000001"}}),
+        registro({{1, "1"},
+                  {71, "00000000030"},
+                  {109, "06"},
+                  {111, "150515"},
+                  {176, "0000000000160"},
+                  {254, "0000000145000"},
+                  {296, "160515"},
+                  {395, "000002"}}),
+        registro(
+            {{1, "1"}, {71, "00000000041"}, {109, "03"}, {111, "150515"}, {319, "0824"}, {395, "000003"}}),
+        registro({{1, "1"},
+                  {71, "00000000052"},
+                  {109, "06"},
+                  {111, "150515"},
+                  {176, "0000000000160"},
+                  {254, "0000000000550"},
+                  {296, "160515"},
+                  {395, "000004"}}),
         registro({{1, "9201237"}, {395, "000005"}}),
     };
     const QString caminho = pasta.filePath(QStringLiteral("CB150515.RET"));
@@ -50,8 +67,9 @@ TEST(RetornoLer, readsTheFileByTheBankItsHeaderNamesInEachForm) {
 
     const Execucao texto = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo});
     ASSERT_EQ(texto.code, 0) << texto.err.toStdString();
-    EXPECT_TRUE(texto.out.contains(u"Importador: ex_importa_retorno_cobranca_bradesco (reconhecido pelo arquivo: "
-                                   u"banco 237, registros de 400 posições, layout 1)"))
+    EXPECT_TRUE(
+        texto.out.contains(u"Importador: ex_importa_retorno_cobranca_bradesco (reconhecido pelo arquivo: "
+                           u"banco 237, registros de 400 posições, layout 1)"))
         << texto.out.toStdString();
     EXPECT_TRUE(texto.out.contains(u"06 Liquidação")) << texto.out.toStdString();
     EXPECT_TRUE(texto.out.contains(u"1.450,00"));
@@ -59,7 +77,8 @@ TEST(RetornoLer, readsTheFileByTheBankItsHeaderNamesInEachForm) {
                                                       u"+despesas +3,20"_qs)))
         << texto.out.toStdString();
 
-    const Execucao json = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo, QStringLiteral("--json")});
+    const Execucao json =
+        cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo, QStringLiteral("--json")});
     ASSERT_EQ(json.code, 0) << json.err.toStdString();
     const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(doc[u"banco"].toString(), "237");
@@ -73,8 +92,8 @@ TEST(RetornoLer, readsTheFileByTheBankItsHeaderNamesInEachForm) {
     EXPECT_EQ(linhas[0].toObject()[u"credito"].toString(), "2015-05-16");
     EXPECT_EQ(doc[u"totais"].toArray().size(), 2);
 
-    const Execucao csv = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), QStringLiteral("--arquivo"),
-                                   arquivo, QStringLiteral("--csv")});
+    const Execucao csv = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"),
+                                   QStringLiteral("--arquivo"), arquivo, QStringLiteral("--csv")});
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     const QStringList rows = csv.out.trimmed().split(u'\n');
     ASSERT_EQ(rows.size(), 4);
@@ -88,10 +107,12 @@ TEST(RetornoLer, aFileNoImporterReadsIsRefusedUnlessOneIsForced) {
     const QString arquivo = bradesco(pasta, "999");
     const Execucao recusado = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo});
     EXPECT_EQ(recusado.code, 1);
-    EXPECT_TRUE(recusado.err.contains(u"Nenhum importador reconhece o arquivo: banco 999, registros de 400 posições."))
+    EXPECT_TRUE(recusado.err.contains(
+        u"Nenhum importador reconhece o arquivo: banco 999, registros de 400 posições."))
         << recusado.err.toStdString();
-    const Execucao forcado = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo,
-                                       QStringLiteral("--banco"), QStringLiteral("237"), QStringLiteral("--json")});
+    const Execucao forcado =
+        cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo, QStringLiteral("--banco"),
+                  QStringLiteral("237"), QStringLiteral("--json")});
     ASSERT_EQ(forcado.code, 0) << forcado.err.toStdString();
     const QJsonObject doc = QJsonDocument::fromJson(forcado.out.toUtf8()).object();
     EXPECT_EQ(doc[u"importador"].toString(), "ex_importa_retorno_cobranca_bradesco");
@@ -102,8 +123,8 @@ TEST(RetornoLer, aFileNoImporterReadsIsRefusedUnlessOneIsForced) {
                                             QStringLiteral("--importador"), QStringLiteral("ex_nenhum")});
     EXPECT_EQ(desconhecido.code, 1);
     EXPECT_TRUE(desconhecido.err.contains(u"Importador desconhecido: ex_nenhum"));
-    const Execucao ausente =
-        cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), pasta.filePath(QStringLiteral("nada.ret"))});
+    const Execucao ausente = cobranca(
+        {QStringLiteral("retorno"), QStringLiteral("ler"), pasta.filePath(QStringLiteral("nada.ret"))});
     EXPECT_EQ(ausente.code, 1);
     EXPECT_TRUE(ausente.err.contains(u"Arquivo de retorno não encontrado"));
 }

@@ -17,7 +17,11 @@ QString bradescoHeader(const QString &tipo = QStringLiteral("02RETORNO")) {
 }
 
 QString bradescoDetail() {
-    return record({{1, "1"}, {71, "00000000097"}, {109, "06"}, {111, "110412"}, {254, "0000000000500"},
+    return record({{1, "1"},
+                   {71, "00000000097"},
+                   {109, "06"},
+                   {111, "110412"},
+                   {254, "0000000000500"},
                    {395, "000002"}});
 }
 
@@ -30,23 +34,37 @@ TEST(Deteccao, headerBankAndWidthNameTheImporterOrTheMessage) {
         const char *importador; // "" when none reads it
         const char *mensagem;   // the message when none does
     } cases[] = {
-        {"CNAB 400 of a bank the catalogue has", {bradescoHeader(), bradescoDetail()},
-         "ex_importa_retorno_cobranca_bradesco", ""},
+        {"CNAB 400 of a bank the catalogue has",
+         {bradescoHeader(), bradescoDetail()},
+         "ex_importa_retorno_cobranca_bradesco",
+         ""},
         {"a header one blank too long carries the code a position later",
          {record({{1, "02RETORNO01COBRANCA"}, {78, "237BRADESCO"}}, 401), bradescoDetail()},
-         "ex_importa_retorno_cobranca_bradesco", ""},
-        {"CNAB 240 of any bank goes to the FEBRABAN importer",
-         {record({{1, "08500000"}}, 240), record({{1, "08500011T"}}, 240)}, "ex_importa_retorno_cobranca_cnab240",
+         "ex_importa_retorno_cobranca_bradesco",
          ""},
-        {"Sicoob's CNAB 240 to its own importer", {record({{1, "75600000"}}, 240)},
-         "ex_importa_retorno_cobranca_sicoob", ""},
-        {"a bank the catalogue lacks", {record({{1, "02RETORNO"}, {77, "999"}})}, "",
+        {"CNAB 240 of any bank goes to the FEBRABAN importer",
+         {record({{1, "08500000"}}, 240), record({{1, "08500011T"}}, 240)},
+         "ex_importa_retorno_cobranca_cnab240",
+         ""},
+        {"Sicoob's CNAB 240 to its own importer",
+         {record({{1, "75600000"}}, 240)},
+         "ex_importa_retorno_cobranca_sicoob",
+         ""},
+        {"a bank the catalogue lacks",
+         {record({{1, "02RETORNO"}, {77, "999"}})},
+         "",
          "Nenhum importador reconhece o arquivo: banco 999, registros de 400 posições."},
-        {"a CNAB 400 remittance", {bradescoHeader(QStringLiteral("01REMESSA")), bradescoDetail()}, "",
+        {"a CNAB 400 remittance",
+         {bradescoHeader(QStringLiteral("01REMESSA")), bradescoDetail()},
+         "",
          "O arquivo é uma remessa, não um retorno: banco 237, registros de 400 posições."},
-        {"no header at all", {QStringLiteral("qualquer texto")}, "",
+        {"no header at all",
+         {QStringLiteral("qualquer texto")},
+         "",
          "Nenhum importador reconhece o arquivo: banco não identificado, registros de 14 posições."},
-        {"an empty file", {}, "",
+        {"an empty file",
+         {},
+         "",
          "Nenhum importador reconhece o arquivo: banco não identificado, registros de 0 posições."},
     };
     for (const auto &c : cases) {
@@ -76,7 +94,8 @@ TEST(Deteccao, aForcedImporterReadsWhatDetectionRefuses) {
     EXPECT_FALSE(detectaArquivo(path).reconhecido());
     const Deteccao porBanco = detectaForcado(path, QString(), QStringLiteral("237"));
     EXPECT_EQ(porBanco.importador, "ex_importa_retorno_cobranca_bradesco");
-    const Deteccao porNome = detectaForcado(path, QStringLiteral("ex_importa_retorno_cobranca_athena"), QString());
+    const Deteccao porNome =
+        detectaForcado(path, QStringLiteral("ex_importa_retorno_cobranca_athena"), QString());
     ASSERT_TRUE(porNome.reconhecido());
     const LeituraRetorno l = leRetorno(path, porNome);
     ASSERT_EQ(l.linhas.size(), 1u);
@@ -93,7 +112,7 @@ TEST(DeteccaoRealFiles, everyReturnOfALayoutTheModuleHasIsRecognisedAndRead) {
         const char *importador;
         const char *banco;
         std::size_t linhas;
-        std::size_t indice; // the detail the project asserts
+        std::size_t indice;      // the detail the project asserts
         const char *nossoNumero; // inside ours
         double ocorrencia, pago;
         QDate movimento, credito;
@@ -110,10 +129,10 @@ TEST(DeteccaoRealFiles, everyReturnOfALayoutTheModuleHasIsRecognisedAndRead) {
          QDate(2014, 9, 5)},
         {"OCA-l10n-brazil/CNAB400BANCOBRASIL_tarifa.RET", "brasil", "001", 1, 0, "2417143", 2, 0,
          QDate(2024, 2, 6), QDate()},
-        {"brcobranca/retorno/CNAB240.RET", "cnab240", "001", 35, 0, "00020673", 17, 344.00, QDate(2011, 12, 29),
-         QDate(2012, 1, 2)},
-        {"brcobranca/retorno/CNAB240SICOOB.RET", "sicoob", "756", 3, 0, "0000000083", 6, 2.00, QDate(2015, 8, 10),
-         QDate(2015, 8, 10)},
+        {"brcobranca/retorno/CNAB240.RET", "cnab240", "001", 35, 0, "00020673", 17, 344.00,
+         QDate(2011, 12, 29), QDate(2012, 1, 2)},
+        {"brcobranca/retorno/CNAB240SICOOB.RET", "sicoob", "756", 3, 0, "0000000083", 6, 2.00,
+         QDate(2015, 8, 10), QDate(2015, 8, 10)},
         {"CnabPHP/cnab240__retorno_cnab240_caixa.ret", "cnab240", "104", 9, 0, "11136997", 6, 80.00,
          QDate(2014, 1, 6), QDate(2014, 1, 7)},
         {"brcobranca/retorno/CNAB240SANTANDER.RET", "cnab240", "033", 2, 0, "0000000001406", 2, 10.00,
@@ -137,13 +156,15 @@ TEST(DeteccaoRealFiles, everyReturnOfALayoutTheModuleHasIsRecognisedAndRead) {
         ++read;
         SCOPED_TRACE(c.file);
         const Deteccao d = detectaArquivo(path);
-        EXPECT_EQ(d.importador, QStringLiteral("ex_importa_retorno_cobranca_") + QString::fromLatin1(c.importador));
+        EXPECT_EQ(d.importador,
+                  QStringLiteral("ex_importa_retorno_cobranca_") + QString::fromLatin1(c.importador));
         EXPECT_EQ(d.banco, QString::fromLatin1(c.banco));
         if (!d.reconhecido()) continue;
         const LeituraRetorno l = leRetorno(path, d);
         ASSERT_EQ(l.linhas.size(), c.linhas);
         const LinhaRetorno &x = l.linhas[c.indice];
-        EXPECT_TRUE(x.NOSSO_NUMERO.contains(QString::fromLatin1(c.nossoNumero))) << x.NOSSO_NUMERO.toStdString();
+        EXPECT_TRUE(x.NOSSO_NUMERO.contains(QString::fromLatin1(c.nossoNumero)))
+            << x.NOSSO_NUMERO.toStdString();
         EXPECT_EQ(x.CODIGO_OCORRENCIA, c.ocorrencia);
         EXPECT_DOUBLE_EQ(x.VALOR_PAGO, c.pago);
         EXPECT_EQ(x.DATA_MOVIMENTO, c.movimento);
