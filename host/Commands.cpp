@@ -10,6 +10,7 @@
 #include "RetornoRelatorio.h"
 #include "SimuladorBanco.h"
 #include "Telas.h"
+#include "Validar.h"
 #include "importers/Deteccao.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
@@ -324,6 +325,25 @@ int retornoRelatorio(const Options &o) {
     return 0;
 }
 
+int validar(const Options &o) {
+    const QString arquivo = required(o, QStringLiteral("arquivo"));
+    if (o.has(QStringLiteral("gerador")) && !o.has(QStringLiteral("db")))
+        throw ErroDeUso(QStringLiteral("--gerador pede --db"));
+    const Validacao v =
+        validarArquivo(arquivo, o.value(QStringLiteral("db")), o.value(QStringLiteral("gerador")));
+    out(v.gerador.isEmpty()
+            ? QStringLiteral("Estrutura do arquivo conferida (sem --db, os campos não são conferidos).")
+            : QStringLiteral("Conferido com o layout que o gerador %1 grava.").arg(v.gerador));
+    for (const remittance::Problema &p : v.problemas)
+        out(p.texto());
+    if (!v.problemas.empty()) {
+        err(QStringLiteral("erro: %1 problema(s) em %2 registros.").arg(v.problemas.size()).arg(v.registros));
+        return 1;
+    }
+    out(QStringLiteral("Nenhum problema em %1 registros.").arg(v.registros));
+    return 0;
+}
+
 const std::vector<Comando> &comandos() {
     static const std::vector<Comando> lista = {
         {QStringLiteral("init-db"),
@@ -384,6 +404,15 @@ const std::vector<Comando> &comandos() {
          {QStringLiteral("db"), QStringLiteral("retorno"), QStringLiteral("pdf"), QStringLiteral("xls")},
          {},
          retornoRelatorio},
+        {QStringLiteral("validar"),
+         {QStringLiteral("validar ARQUIVO [--db DB [--gerador EXPORT]]")},
+         "confere um arquivo de remessa ou de retorno: larguras, fim de linha CR LF, tipos e ordem dos "
+         "registros, numeração, contagens dos trailers; com --db, os campos do layout que o gerador do banco "
+         "grava (numéricos, textos fixos, dígito do nosso número)",
+         {QStringLiteral("arquivo"), QStringLiteral("db"), QStringLiteral("gerador")},
+         {},
+         validar,
+         QStringLiteral("arquivo")},
         {QStringLiteral("ciclo"),
          {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "

@@ -90,6 +90,10 @@ TEST(CommandLine, usageErrorsExitTwoWithTheUsageOfThatCommandAndDoNothing) {
           QStringLiteral("erp"), QStringLiteral("--retorno"), QStringLiteral("um")},
          "--retorno deve ser a chave numérica do retorno",
          "uso: cobranca retorno relatorio"},
+        {{QStringLiteral("validar"), QStringLiteral("a.rem"), QStringLiteral("--gerador"),
+          QStringLiteral("x")},
+         "--gerador pede --db",
+         "uso: cobranca validar"},
         {{}, "uso: cobranca <comando>", "uso: cobranca <comando>"},
     };
     for (const auto &c : cases) {
