@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Sessao.h"
 #include "erp/Routines.h"
 #include "importers/Deteccao.h"
 #include "platform/Dialogs.h"
@@ -20,22 +21,6 @@
 namespace host {
 
 namespace {
-
-// The in-process data module, released on every way out.
-struct Sessao {
-    explicit Sessao(const QString &connectionText) {
-        session::moduleLoad();
-        try {
-            session::dbSync(connectionText.toLocal8Bit().constData());
-        } catch (...) {
-            session::libExit();
-            throw;
-        }
-    }
-    ~Sessao() { session::libExit(); }
-    Sessao(const Sessao &) = delete;
-    Sessao &operator=(const Sessao &) = delete;
-};
 
 bool empresaPermitida(platform::Connection &c, double empresa) {
     platform::Query q(c, QStringLiteral("SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = :USUARIO "

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "ModuleLibrary.h"
 #include "RemessaContexto.h"
+#include "Sessao.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "remittance/Generators.h"
@@ -14,22 +15,6 @@
 namespace host {
 
 namespace {
-
-// The in-process data module some generators read through, released on every way out.
-struct Sessao {
-    explicit Sessao(const QString &connectionText) {
-        session::moduleLoad();
-        try {
-            session::dbSync(connectionText.toLocal8Bit().constData());
-        } catch (...) {
-            session::libExit();
-            throw;
-        }
-    }
-    ~Sessao() { session::libExit(); }
-    Sessao(const Sessao &) = delete;
-    Sessao &operator=(const Sessao &) = delete;
-};
 
 // The bank code the file's header carries.
 QString bancoDoCabecalho(const QByteArray &conteudo) {
