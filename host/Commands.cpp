@@ -7,13 +7,18 @@
 #include "Progresso.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
+#include "RetornoLer.h"
+#include "RetornoRelatorio.h"
 #include "ServicoBoletosLocal.h"
 #include "SimuladorBanco.h"
 #include "Telas.h"
+#include "Validar.h"
+#include "importers/Deteccao.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
@@ -161,10 +166,29 @@ int retornoImportar(const Options &o) {
     pedido.db = required(o, QStringLiteral("db"));
     required(o, QStringLiteral("empresa"));
     pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
-    required(o, QStringLiteral("banco"));
     pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
-    pedido.conta = required(o, QStringLiteral("conta"));
+    pedido.conta = o.value(QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const ContaDoArquivo escolha =
+            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco);
+        pedido.banco = escolha.banco;
+        pedido.conta = escolha.conta;
+        out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
+                .arg(qint64(pedido.banco))
+                .arg(pedido.conta, escolha.criterio));
+    } else if (!o.has(QStringLiteral("banco"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const importers::Deteccao d = importers::detectaArquivo(pedido.arquivo);
+        if (!d.reconhecido()) throw platform::Error(d.mensagem());
+        pedido.banco = d.codigoBanco();
+        out(QStringLiteral("Banco %1 reconhecido pelo arquivo.").arg(qint64(pedido.banco)));
+    }
     pedido.sim = o.has(QStringLiteral("sim"));
     pedido.processar = o.has(QStringLiteral("processar"));
     LinhaDeProgresso progresso;
@@ -315,6 +339,8 @@ struct Comando {
     const char *faz;    // one sentence
     QStringList valores, sinalizadores;
     int (*executa)(const Options &);
+    // The option a bare argument stands for ("retorno ler ARQUIVO"); empty: none is taken.
+    QString posicional = {};
 };
 
 int retornoTela(const Options &o) {
@@ -325,6 +351,61 @@ int retornoTela(const Options &o) {
 
 int capturarTelas(const Options &o) {
     return capturaTelas(required(o, QStringLiteral("db")), required(o, QStringLiteral("saida")));
+}
+
+int retornoLer(const Options &o) {
+    LeituraPedido pedido;
+    pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    pedido.banco = o.value(QStringLiteral("banco"));
+    pedido.importador = o.value(QStringLiteral("importador"));
+    if (o.has(QStringLiteral("json")) && o.has(QStringLiteral("csv")))
+        throw ErroDeUso(QStringLiteral("use --json ou --csv, não ambos"));
+    const QJsonObject leitura = leituraRetornoJson(pedido);
+    if (o.has(QStringLiteral("json")))
+        out(QString::fromUtf8(QJsonDocument(leitura).toJson(QJsonDocument::Indented)).trimmed());
+    else if (o.has(QStringLiteral("csv")))
+        std::fputs(leituraRetornoCsv(leitura).toUtf8().constData(), stdout);
+    else
+        std::fputs(leituraRetornoTexto(leitura).toUtf8().constData(), stdout);
+    return 0;
+}
+
+int retornoRelatorio(const Options &o) {
+    const QString db = required(o, QStringLiteral("db"));
+    required(o, QStringLiteral("retorno"));
+    const double retorno = numeric(o, QStringLiteral("retorno"), 0, "a chave numérica do retorno");
+    if (o.has(QStringLiteral("pdf")) && o.has(QStringLiteral("xls")))
+        throw ErroDeUso(QStringLiteral("use --pdf ou --xls, não ambos"));
+    const RelatorioRetorno r = leRelatorioRetorno(db, retorno);
+    if (o.has(QStringLiteral("pdf"))) {
+        gravaRelatorioPdf(r, o.value(QStringLiteral("pdf")));
+        out(QStringLiteral("Relatório gravado em ") + o.value(QStringLiteral("pdf")));
+    } else if (o.has(QStringLiteral("xls"))) {
+        gravaRelatorioXls(r, o.value(QStringLiteral("xls")));
+        out(QStringLiteral("Relatório gravado em ") + o.value(QStringLiteral("xls")));
+    } else {
+        std::fputs(relatorioRetornoTexto(r).toUtf8().constData(), stdout);
+    }
+    return 0;
+}
+
+int validar(const Options &o) {
+    const QString arquivo = required(o, QStringLiteral("arquivo"));
+    if (o.has(QStringLiteral("gerador")) && !o.has(QStringLiteral("db")))
+        throw ErroDeUso(QStringLiteral("--gerador pede --db"));
+    const Validacao v =
+        validarArquivo(arquivo, o.value(QStringLiteral("db")), o.value(QStringLiteral("gerador")));
+    out(v.gerador.isEmpty()
+            ? QStringLiteral("Estrutura do arquivo conferida (sem --db, os campos não são conferidos).")
+            : QStringLiteral("Conferido com o layout que o gerador %1 grava.").arg(v.gerador));
+    for (const remittance::Problema &p : v.problemas)
+        out(p.texto());
+    if (!v.problemas.empty()) {
+        err(QStringLiteral("erro: %1 problema(s) em %2 registros.").arg(v.problemas.size()).arg(v.registros));
+        return 1;
+    }
+    out(QStringLiteral("Nenhum problema em %1 registros.").arg(v.registros));
+    return 0;
 }
 
 const std::vector<Comando> &comandos() {
@@ -363,11 +444,12 @@ const std::vector<Comando> &comandos() {
          simularBanco},
         {QStringLiteral("retorno importar"),
          {QStringLiteral(
-             "retorno importar --db DB --empresa C --banco B --conta NUMERO --arquivo ARQUIVO [--sim] "
+             "retorno importar --db DB --empresa C [--banco B] [--conta NUMERO] --arquivo ARQUIVO [--sim] "
              "[--consultar] [--processar]")},
          "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas; "
-         "nas contas do serviço de boletos (PM, PA) envia o arquivo ao serviço e, com --consultar, grava a "
-         "conciliação que ele devolve",
+         "sem --banco ou --conta, o banco e a conta são reconhecidos pelo arquivo; nas contas do serviço de "
+         "boletos (PM, PA) envia o arquivo ao serviço e, com --consultar, grava a conciliação que ele "
+         "devolve",
          {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"), QStringLiteral("conta"),
           QStringLiteral("arquivo")},
          {QStringLiteral("sim"), QStringLiteral("consultar"), QStringLiteral("processar")},
@@ -379,6 +461,31 @@ const std::vector<Comando> &comandos() {
          {QStringLiteral("porta"), QStringLiteral("dados"), QStringLiteral("importador")},
          {},
          servicoBoletos},
+        {QStringLiteral("retorno ler"),
+         {QStringLiteral("retorno ler ARQUIVO [--banco B | --importador EXPORT] [--json | --csv]")},
+         "lê um arquivo de retorno sem banco de dados: o importador reconhecido pelo cabeçalho (ou o "
+         "informado), os dados do cabeçalho, uma linha por detalhe e os totais por ocorrência",
+         {QStringLiteral("arquivo"), QStringLiteral("banco"), QStringLiteral("importador")},
+         {QStringLiteral("json"), QStringLiteral("csv")},
+         retornoLer,
+         QStringLiteral("arquivo")},
+        {QStringLiteral("retorno relatorio"),
+         {QStringLiteral("retorno relatorio --db DB --retorno CHAVE [--pdf ARQUIVO | --xls ARQUIVO]")},
+         "mostra o que um retorno fez: linhas por ocorrência, títulos liquidados com valores e despesas, "
+         "linhas "
+         "rejeitadas com seus erros; no terminal, em PDF ou na planilha .xls das telas",
+         {QStringLiteral("db"), QStringLiteral("retorno"), QStringLiteral("pdf"), QStringLiteral("xls")},
+         {},
+         retornoRelatorio},
+        {QStringLiteral("validar"),
+         {QStringLiteral("validar ARQUIVO [--db DB [--gerador EXPORT]]")},
+         "confere um arquivo de remessa ou de retorno: larguras, fim de linha CR LF, tipos e ordem dos "
+         "registros, numeração, contagens dos trailers; com --db, os campos do layout que o gerador do banco "
+         "grava (numéricos, textos fixos, dígito do nosso número)",
+         {QStringLiteral("arquivo"), QStringLiteral("db"), QStringLiteral("gerador")},
+         {},
+         validar,
+         QStringLiteral("arquivo")},
         {QStringLiteral("ciclo"),
          {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "
@@ -448,8 +555,12 @@ Options opcoes(const Comando &c, const QStringList &args) {
     Options o;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
-        if (!a.startsWith(QStringLiteral("--")) || a.size() == 2)
-            throw ErroDeUso(QStringLiteral("argumento inesperado: ") + a);
+        if (!a.startsWith(QStringLiteral("--")) || a.size() == 2) {
+            if (c.posicional.isEmpty() || a.startsWith(u'-') || o.values.contains(c.posicional))
+                throw ErroDeUso(QStringLiteral("argumento inesperado: ") + a);
+            o.values.insert(c.posicional, a);
+            continue;
+        }
         const int eq = a.indexOf(u'=');
         const QString name = a.mid(2, eq < 0 ? -1 : eq - 2);
         if (c.valores.contains(name)) {

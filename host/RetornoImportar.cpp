@@ -1,7 +1,10 @@
 #include "RetornoImportar.h"
 
+#include "Database.h"
 #include "ModuleLibrary.h"
+#include "Sessao.h"
 #include "erp/Routines.h"
+#include "importers/Deteccao.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
@@ -15,26 +18,11 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <set>
 
 namespace host {
 
 namespace {
-
-// The in-process data module, released on every way out.
-struct Sessao {
-    explicit Sessao(const QString &connectionText) {
-        session::moduleLoad();
-        try {
-            session::dbSync(connectionText.toLocal8Bit().constData());
-        } catch (...) {
-            session::libExit();
-            throw;
-        }
-    }
-    ~Sessao() { session::libExit(); }
-    Sessao(const Sessao &) = delete;
-    Sessao &operator=(const Sessao &) = delete;
-};
 
 bool empresaPermitida(platform::Connection &c, double empresa) {
     platform::Query q(c, QStringLiteral("SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS WHERE USUARIO = :USUARIO "
@@ -97,7 +85,125 @@ void processa(platform::Connection &c, platform::ConsoleDialogs &dialogos, const
     }
 }
 
+// A number as the bank and the ERP both may write it: digits only, leading zeros dropped.
+QString identificador(const QString &text) {
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit()) digits += c;
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    return digits;
+}
+
+struct ContaCandidata {
+    double chave = 0;
+    QString numero;
+    QStringList identificadores; // number, number with digit, company code, identification, assignor
+};
+
+std::vector<ContaCandidata> contasDaEmpresa(platform::Connection &c, double empresa, double banco) {
+    platform::Query q(
+        c, QStringLiteral("SELECT cc.SEQUENCIAL_CONTA_CORRENTE, cc.NUMERO_CONTA, cc.DIGITO, "
+                          "cc.CODIGO_EMPRESA_BANCO, cc.IDENTIFICACAO_EMPRESA_COBRANCA, "
+                          "cc.CODIGO_CEDENTE, cc.DIGITO_CEDENTE "
+                          "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
+                          "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
+                          "WHERE cc.CODIGO_EMPRESA = :EMPRESA AND a.CODIGO_BANCO = :BANCO "
+                          "AND COALESCE(cc.ATIVA, 'S') = 'S' ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE"));
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
+    q.Open();
+    std::vector<ContaCandidata> contas;
+    for (; !q.Eof(); q.Next()) {
+        ContaCandidata conta;
+        conta.chave = q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat();
+        conta.numero = q.FieldByName(QStringLiteral("NUMERO_CONTA")).AsString().trimmed();
+        const QString digito = q.FieldByName(QStringLiteral("DIGITO")).AsString().trimmed();
+        const QString cedente = q.FieldByName(QStringLiteral("CODIGO_CEDENTE")).AsString();
+        for (const QString &id :
+             {conta.numero, conta.numero + digito,
+              q.FieldByName(QStringLiteral("CODIGO_EMPRESA_BANCO")).AsString(),
+              q.FieldByName(QStringLiteral("IDENTIFICACAO_EMPRESA_COBRANCA")).AsString(), cedente,
+              cedente + q.FieldByName(QStringLiteral("DIGITO_CEDENTE")).AsString().trimmed()}) {
+            const QString n = identificador(id);
+            if (!n.isEmpty() && !conta.identificadores.contains(n)) conta.identificadores << n;
+        }
+        contas.push_back(conta);
+    }
+    return contas;
+}
+
+// The header field names the account: the same number, or a field that ends with it (agency and
+// account written together) when the number is long enough not to match by chance.
+bool cabecalhoNomeia(const QStringList &doArquivo, const ContaCandidata &conta) {
+    for (const QString &campo : doArquivo)
+        for (const QString &id : conta.identificadores)
+            if (campo == id || (id.size() >= 5 && campo.endsWith(id))) return true;
+    return false;
+}
+
 } // namespace
+
+ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco) {
+    const importers::Deteccao d =
+        banco > 0 ? importers::detectaForcado(arquivo, QString(), QString::number(qint64(banco)))
+                  : importers::detectaArquivo(arquivo);
+    if (!d.reconhecido()) throw platform::Error(d.mensagem());
+    ContaDoArquivo escolha;
+    escolha.banco = banco > 0 ? banco : d.codigoBanco();
+    const importers::LeituraRetorno leitura = importers::leRetorno(arquivo, d);
+    const importers::CabecalhoRetorno &h = leitura.cabecalho;
+    QStringList doArquivo;
+    for (const QString &campo : {h.empresa, h.conta, h.agencia + h.conta}) {
+        const QString n = identificador(campo);
+        if (!n.isEmpty() && !doArquivo.contains(n)) doArquivo << n;
+    }
+    std::set<double> chavesNosDetalhes;
+    for (const importers::LinhaRetorno &l : leitura.linhas)
+        if (l.conta.chave > 0) chavesNosDetalhes.insert(l.conta.chave);
+
+    auto c = openDatabase(db);
+    const std::vector<ContaCandidata> contas = contasDaEmpresa(*c, empresa, escolha.banco);
+    const QString banco3 = QString::number(qint64(escolha.banco));
+    if (contas.empty())
+        throw platform::Error(
+            QStringLiteral("O arquivo é do banco %1, em que a empresa %2 não tem conta ativa.")
+                .arg(banco3)
+                .arg(qint64(empresa)));
+    std::vector<const ContaCandidata *> servem;
+    for (const ContaCandidata &conta : contas)
+        if (cabecalhoNomeia(doArquivo, conta)) servem.push_back(&conta);
+    escolha.criterio = QStringLiteral("pelo cabeçalho");
+    if (servem.empty()) {
+        for (const ContaCandidata &conta : contas)
+            if (chavesNosDetalhes.count(conta.chave)) servem.push_back(&conta);
+        escolha.criterio = QStringLiteral("pela chave da conta nos detalhes");
+    }
+    if (servem.empty() && doArquivo.isEmpty() && chavesNosDetalhes.empty() && contas.size() == 1) {
+        servem.push_back(&contas.front());
+        escolha.criterio = QStringLiteral("única conta da empresa no banco");
+    }
+    if (servem.size() != 1) {
+        QStringList numeros;
+        for (const ContaCandidata *conta : servem.empty() ? std::vector<const ContaCandidata *>() : servem)
+            numeros << conta->numero;
+        throw platform::Error(
+            servem.empty()
+                ? QStringLiteral(
+                      "O arquivo é do banco %1, mas nenhuma conta da empresa %2 nesse banco é a do "
+                      "arquivo; informe --conta.")
+                      .arg(banco3)
+                      .arg(qint64(empresa))
+                : QStringLiteral(
+                      "O arquivo é do banco %1 e serve a %2 contas da empresa %3 (%4); informe --conta.")
+                      .arg(banco3)
+                      .arg(servem.size())
+                      .arg(qint64(empresa))
+                      .arg(numeros.join(QStringLiteral(", "))));
+    }
+    escolha.conta = servem.front()->numero;
+    return escolha;
+}
 
 RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     const QFileInfo arquivo(pedido.arquivo);

@@ -48,4 +48,16 @@ struct RetornoResultado {
 // Raises platform::Error for what stops it before the screens (database, company, bank, file).
 RetornoResultado importarRetorno(const RetornoPedido &pedido);
 
+// The bank and account of a return file found from the file, for an import that names neither or
+// only the bank: the bank from the header; the account among the company's accounts at that bank
+// whose number, company code, identification or assignor code the header carries (or, when the
+// header carries none that fits, whose key the remittance wrote into the details); chosen only when
+// exactly one account fits. Raises platform::Error saying why none was chosen.
+struct ContaDoArquivo {
+    double banco = 0;
+    QString conta;    // the account's number as the ERP stores it
+    QString criterio; // what in the file chose it
+};
+ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco = 0);
+
 } // namespace host

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <memory>
 
 namespace host {
@@ -241,7 +242,16 @@ int capturaTelas(const QString &original, const QString &saida) {
 bool comandoDeTelas(const QStringList &arguments) {
     if (arguments.isEmpty()) return false;
     return arguments[0] == u"capturar-telas" ||
-           (arguments[0] == u"retorno" && (arguments.size() < 2 || arguments[1] != u"importar"));
+           (arguments[0] == u"retorno" &&
+            (arguments.size() < 2 ||
+             !QStringList{QStringLiteral("importar"), QStringLiteral("ler"), QStringLiteral("relatorio")}
+                  .contains(arguments[1])));
+}
+
+bool comandoQueDesenha(const QStringList &arguments) {
+    return arguments.size() >= 2 && arguments[0] == u"retorno" && arguments[1] == u"relatorio" &&
+           std::any_of(arguments.begin(), arguments.end(),
+                       [](const QString &a) { return a == u"--pdf" || a.startsWith(u"--pdf="); });
 }
 
 } // namespace host

@@ -10,6 +10,8 @@ namespace host {
 // The commands below run without the host's own Qt application object: the module (or the
 // picture taker) makes the windowed one.
 bool comandoDeTelas(const QStringList &arguments);
+// The commands below draw (a PDF report) and need a graphical application object, off screen.
+bool comandoQueDesenha(const QStringList &arguments);
 // The list screen of company `empresa` through the module's export, modal or not.
 int abreRetorno(const QString &db, double empresa, bool modal);
 // Pictures of the screens in `saida`, from the demo database in `db` (made when it holds none).

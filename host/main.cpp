@@ -3,6 +3,7 @@
 #include "Telas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSet>
 #include <cstdio>
 
@@ -28,6 +29,11 @@ int main(int argc, char **argv) {
     // The screens run as inside the ERP, whose process has no Qt application object: the module
     // (or the picture taker) makes the windowed one.
     if (host::comandoDeTelas(arguments)) return host::run(arguments);
+    if (host::comandoQueDesenha(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return host::run(app.arguments().mid(1));
+    }
     QCoreApplication app(argc, argv);
     return host::run(app.arguments().mid(1));
 }

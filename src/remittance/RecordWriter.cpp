@@ -6,6 +6,20 @@
 
 namespace remittance {
 
+namespace {
+thread_local GravacaoDeRegistros *gravacao = nullptr;
+}
+
+GravacaoDeRegistros::GravacaoDeRegistros() {
+    if (gravacao)
+        throw platform::Error(QStringLiteral("Registro: já há uma gravação de registros em curso."));
+    gravacao = this;
+}
+
+GravacaoDeRegistros::~GravacaoDeRegistros() {
+    gravacao = nullptr;
+}
+
 RecordWriter::RecordWriter(int expectedWidth) {
     record_.reserve(expectedWidth);
 }
@@ -35,6 +49,17 @@ RecordWriter &RecordWriter::add(int position, int length, const QString &text) {
     QChar *c = record_.data() + start;
     for (QChar *end = record_.data() + record_.size(); c != end; ++c)
         if (c->unicode() < 0x20 || c->unicode() == 0x7F) *c = QChar(u' ');
+    if (gravacao) campos_.push_back({position, length, text});
+    return *this;
+}
+
+RecordWriter &RecordWriter::add(int position, int length, const QString &text, const char *nome,
+                                TipoCampo tipo) {
+    add(position, length, text);
+    if (gravacao) {
+        campos_.back().nome = nome;
+        campos_.back().tipo = tipo;
+    }
     return *this;
 }
 
@@ -43,6 +68,7 @@ QString RecordWriter::finish(int width) {
         throw platform::Error(QStringLiteral("Registro: termina na posição %1 em vez da posição %2")
                                   .arg(record_.size())
                                   .arg(width));
+    if (gravacao) gravacao->registros_.push_back({record_, std::exchange(campos_, {})});
     return std::exchange(record_, QString());
 }
 

@@ -13,8 +13,9 @@ using hosttest::Execucao;
 
 namespace {
 // The command words and the first line of their usage.
-const char *const kComandos[] = {"init-db",          "info",  "remessa", "simular-banco",
-                                 "retorno importar", "ciclo", "retorno", "capturar-telas"};
+const char *const kComandos[] = {"init-db",          "info",          "remessa",           "simular-banco",
+                                 "retorno importar", "retorno ler",   "retorno relatorio", "ciclo",
+                                 "retorno",          "capturar-telas"};
 
 QStringList palavras(const char *comando) {
     return QString::fromUtf8(comando).split(u' ');
@@ -75,6 +76,24 @@ TEST(CommandLine, usageErrorsExitTwoWithTheUsageOfThatCommandAndDoNothing) {
           QStringLiteral("--modal")},
          "opção desconhecida para retorno: --modal",
          "uso: cobranca retorno --db"},
+        {{QStringLiteral("retorno"), QStringLiteral("ler")},
+         "informe --arquivo",
+         "uso: cobranca retorno ler"},
+        {{QStringLiteral("retorno"), QStringLiteral("ler"), QStringLiteral("a.ret"), QStringLiteral("b.ret")},
+         "argumento inesperado: b.ret",
+         "uso: cobranca retorno ler"},
+        {{QStringLiteral("retorno"), QStringLiteral("ler"), QStringLiteral("a.ret"), QStringLiteral("--json"),
+          QStringLiteral("--csv")},
+         "use --json ou --csv, não ambos",
+         "uso: cobranca retorno ler"},
+        {{QStringLiteral("retorno"), QStringLiteral("relatorio"), QStringLiteral("--db"),
+          QStringLiteral("erp"), QStringLiteral("--retorno"), QStringLiteral("um")},
+         "--retorno deve ser a chave numérica do retorno",
+         "uso: cobranca retorno relatorio"},
+        {{QStringLiteral("validar"), QStringLiteral("a.rem"), QStringLiteral("--gerador"),
+          QStringLiteral("x")},
+         "--gerador pede --db",
+         "uso: cobranca validar"},
         {{}, "uso: cobranca <comando>", "uso: cobranca <comando>"},
     };
     for (const auto &c : cases) {

@@ -140,16 +140,16 @@ QString companyCode(GeneratorRun &r, CompanyCode kind) {
 void header(GeneratorRun &r, const Member &m) {
     r.record(400)
         .add(1, 1, "0")
-        .add(2, 1, "1")
-        .add(3, 7, "REMESSA")
-        .add(10, 2, "01")
-        .add(12, 15, A("COBRANCA", 15))
+        .add(2, 1, "1", "operação", TipoCampo::Fixo)
+        .add(3, 7, "REMESSA", "literal remessa", TipoCampo::Fixo)
+        .add(10, 2, "01", "código do serviço", TipoCampo::Fixo)
+        .add(12, 15, A("COBRANCA", 15), "literal serviço", TipoCampo::Fixo)
         .add(27, 20, companyCode(r, m.companyCode))
         .add(47, 30, A(RemoveAcentos(r.text("NOME_EMPRESA").toUpper()), 30))
         .add(77, 18, A(m.bank, 18))
         .add(95, 6, N(r.text("DATA_REMESSA"), 6))
         .add(101, 8, Espacos(8))
-        .add(109, 2, "MX")
+        .add(109, 2, "MX", "identificação do sistema", TipoCampo::Fixo)
         .add(111, 7, N(r.text("NUMERO_REMESSA"), 7))
         .add(118, 277, Espacos(277))
         .add(395, 6, "000001");
@@ -314,7 +314,7 @@ QString detail(GeneratorRun &r, const Member &m, const FileValues &v) {
         .add(63, 3, m.debitBank)
         .add(66, 5, fine(r, m.fine));
     const QString nossoNumero = ourNumber(r, m);
-    w.add(71, 12, nossoNumero)
+    w.add(71, 12, nossoNumero, "nosso número", TipoCampo::NossoNumeroBradesco)
         .add(83, 10, "0000000000")
         .add(93, 1, printFlag(r, m.printFlags))
         .add(94, 1, m.printFlags == PrintFlags::WhoPrints ? "N" : " ")

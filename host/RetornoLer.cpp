@@ -1,0 +1,235 @@
+#include "RetornoLer.h"
+
+#include "importers/Deteccao.h"
+#include "importers/Importers.h"
+#include "importers/reasons/Ocorrencias.h"
+#include "platform/Errors.h"
+#include "platform/Values.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <map>
+
+namespace host {
+
+namespace {
+
+QJsonValue data(const QDate &d) {
+    return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue();
+}
+
+QString dataTexto(const QJsonValue &v) {
+    const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
+    return d.isValid() ? platform::DateToStr(d) : QString();
+}
+
+QString ocorrenciaTexto(const QJsonObject &o) {
+    const QString codigo = QStringLiteral("%1").arg(o[u"ocorrencia"].toInteger(), 2, 10, QChar(u'0'));
+    const QString texto = o[u"descricaoOcorrencia"].toString();
+    return texto.isEmpty() ? codigo : codigo + u' ' + texto;
+}
+
+QJsonObject linhaJson(const importers::LinhaRetorno &l, int layout) {
+    QJsonObject o;
+    o[u"linha"] = l.LINHA;
+    o[u"ocorrencia"] = l.CODIGO_OCORRENCIA;
+    o[u"descricaoOcorrencia"] = importers::reasons::descricaoOcorrencia(l.CODIGO_OCORRENCIA, layout);
+    o[u"motivos"] = l.MOTIVO_REJEICAO;
+    if (!l.MOTIVO_PROTESTO.isEmpty()) o[u"motivoProtesto"] = l.MOTIVO_PROTESTO;
+    o[u"nossoNumero"] = l.NOSSO_NUMERO;
+    o[u"seuNumero"] = l.SEU_NUMERO;
+    o[u"numeroTitulo"] = l.NUMERO_TITULO;
+    o[u"vencimento"] = data(l.DATA_VENCIMENTO);
+    o[u"movimento"] = data(l.DATA_MOVIMENTO);
+    o[u"credito"] = data(l.DATA_CREDITO);
+    o[u"valorPago"] = l.VALOR_PAGO;
+    o[u"despesa"] = l.VALOR_DESPESA;
+    o[u"desconto"] = l.VALOR_DESCONTO;
+    o[u"acrescimo"] = l.VALOR_ACRESCIMO;
+    o[u"encargos"] = l.VALOR_ENCARGOS;
+    o[u"problemas"] = QJsonArray::fromStringList(l.problemas);
+    return o;
+}
+
+QString csvCampo(QString text) {
+    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n')) {
+        text.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + text + u'"';
+    }
+    return text;
+}
+
+QString valor(const QJsonValue &v) {
+    return QString::number(v.toDouble(), 'f', 2);
+}
+
+} // namespace
+
+QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
+    const QFileInfo info(pedido.arquivo);
+    if (!info.isFile() || !info.isReadable())
+        throw platform::Error(QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+    const bool forcado = !pedido.banco.isEmpty() || !pedido.importador.isEmpty();
+    const importers::Deteccao d =
+        forcado ? importers::detectaForcado(pedido.arquivo, pedido.importador, pedido.banco)
+                : importers::detectaArquivo(pedido.arquivo);
+    if (!d.reconhecido()) {
+        if (!pedido.importador.isEmpty() && !importers::findLayout(pedido.importador))
+            throw platform::Error(QStringLiteral("Importador desconhecido: %1").arg(pedido.importador));
+        throw platform::Error(d.mensagem());
+    }
+    const importers::LeituraRetorno leitura = importers::leRetorno(pedido.arquivo, d);
+
+    QJsonObject doc;
+    doc[u"arquivo"] = pedido.arquivo;
+    doc[u"importador"] = d.importador;
+    doc[u"detectado"] = !forcado;
+    doc[u"alternativas"] = QJsonArray::fromStringList(d.alternativas);
+    doc[u"banco"] = d.banco;
+    doc[u"largura"] = d.largura;
+    doc[u"layout"] = d.layout;
+    const importers::CabecalhoRetorno &h = leitura.cabecalho;
+    QJsonObject cabecalho;
+    cabecalho[u"banco"] = h.banco;
+    cabecalho[u"nomeBanco"] = h.nomeBanco;
+    cabecalho[u"empresa"] = h.empresa;
+    cabecalho[u"agencia"] = h.agencia;
+    cabecalho[u"conta"] = h.conta;
+    cabecalho[u"dataArquivo"] = data(h.dataArquivo);
+    cabecalho[u"dataCredito"] = h.dataCredito;
+    doc[u"cabecalho"] = cabecalho;
+    doc[u"registros"] = leitura.registros;
+    doc[u"detalhes"] = leitura.detalhes;
+
+    QJsonArray linhas;
+    struct Total {
+        int linhas = 0;
+        double pago = 0, despesa = 0;
+    };
+    std::map<double, Total> totais;
+    for (const importers::LinhaRetorno &l : leitura.linhas) {
+        linhas.append(linhaJson(l, d.layout));
+        Total &t = totais[l.CODIGO_OCORRENCIA];
+        ++t.linhas;
+        t.pago = platform::RoundCents(t.pago + l.VALOR_PAGO);
+        t.despesa = platform::RoundCents(t.despesa + l.VALOR_DESPESA);
+    }
+    doc[u"linhas"] = linhas;
+    QJsonArray porOcorrencia;
+    for (const auto &[codigo, t] : totais) {
+        QJsonObject o;
+        o[u"ocorrencia"] = codigo;
+        o[u"descricaoOcorrencia"] = importers::reasons::descricaoOcorrencia(codigo, d.layout);
+        o[u"linhas"] = t.linhas;
+        o[u"valorPago"] = t.pago;
+        o[u"despesa"] = t.despesa;
+        porOcorrencia.append(o);
+    }
+    doc[u"totais"] = porOcorrencia;
+    return doc;
+}
+
+QString leituraRetornoTexto(const QJsonObject &doc) {
+    QString t;
+    const auto linha = [&t](QString text) {
+        while (text.endsWith(u' '))
+            text.chop(1);
+        t += text + u'\n';
+    };
+    const QJsonObject h = doc[u"cabecalho"].toObject();
+    linha(QStringLiteral("Arquivo: ") + doc[u"arquivo"].toString());
+    linha(QStringLiteral("Importador: %1 (%2: banco %3, registros de %4 posições, layout %5)")
+              .arg(doc[u"importador"].toString(),
+                   doc[u"detectado"].toBool() ? QStringLiteral("reconhecido pelo arquivo")
+                                              : QStringLiteral("informado"),
+                   doc[u"banco"].toString())
+              .arg(doc[u"largura"].toInt())
+              .arg(doc[u"layout"].toInt()));
+    const QJsonArray alternativas = doc[u"alternativas"].toArray();
+    if (!alternativas.isEmpty()) {
+        QStringList nomes;
+        for (const QJsonValue &a : alternativas)
+            nomes << a.toString();
+        linha(QStringLiteral("Também leem este banco: ") + nomes.join(QStringLiteral(", ")));
+    }
+    linha(QStringLiteral("Banco no cabeçalho: %1 %2")
+              .arg(h[u"banco"].toString(), h[u"nomeBanco"].toString())
+              .trimmed());
+    if (!h[u"empresa"].toString().isEmpty())
+        linha(QStringLiteral("Empresa no banco: ") + h[u"empresa"].toString());
+    if (!h[u"agencia"].toString().isEmpty() || !h[u"conta"].toString().isEmpty())
+        linha(QStringLiteral("Agência: %1  conta: %2").arg(h[u"agencia"].toString(), h[u"conta"].toString()));
+    linha(QStringLiteral("Data do arquivo: ") + dataTexto(h[u"dataArquivo"]));
+    const QJsonArray linhas = doc[u"linhas"].toArray();
+    linha(QStringLiteral("Registros: %1  detalhes: %2  linhas: %3")
+              .arg(doc[u"registros"].toInt())
+              .arg(doc[u"detalhes"].toInt())
+              .arg(linhas.size()));
+    linha(QString());
+    linha(QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
+              .arg(QStringLiteral("linha"), 6)
+              .arg(QStringLiteral("ocorrência"), -40)
+              .arg(QStringLiteral("nosso número"), -20)
+              .arg(QStringLiteral("vencimento"), -10)
+              .arg(QStringLiteral("movimento"), -10)
+              .arg(QStringLiteral("crédito"), -10)
+              .arg(QStringLiteral("valor pago"), 14)
+              .arg(QStringLiteral("despesa"), 10)
+              .arg(QStringLiteral("motivos")));
+    for (const QJsonValue &v : linhas) {
+        const QJsonObject o = v.toObject();
+        linha(QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
+                  .arg(o[u"linha"].toInteger(), 6)
+                  .arg(ocorrenciaTexto(o).left(40), -40)
+                  .arg(o[u"nossoNumero"].toString(), -20)
+                  .arg(dataTexto(o[u"vencimento"]), -10)
+                  .arg(dataTexto(o[u"movimento"]), -10)
+                  .arg(dataTexto(o[u"credito"]), -10)
+                  .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
+                  .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10)
+                  .arg(o[u"motivos"].toString()));
+        for (const QJsonValue &p : o[u"problemas"].toArray())
+            linha(QStringLiteral("        problema: ") + p.toString());
+    }
+    linha(QString());
+    linha(QStringLiteral("Totais por ocorrência:"));
+    for (const QJsonValue &v : doc[u"totais"].toArray()) {
+        const QJsonObject o = v.toObject();
+        linha(QStringLiteral("  %1  %2 linha(s)  valor pago %3  despesas %4")
+                  .arg(ocorrenciaTexto(o), -44)
+                  .arg(o[u"linhas"].toInt(), 4)
+                  .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
+                  .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10));
+    }
+    return t;
+}
+
+QString leituraRetornoCsv(const QJsonObject &doc) {
+    enum Tipo { Texto, Numero, Valor };
+    const struct {
+        const char *nome;
+        Tipo tipo;
+    } colunas[] = {{"linha", Numero},      {"ocorrencia", Numero}, {"descricaoOcorrencia", Texto},
+                   {"nossoNumero", Texto}, {"seuNumero", Texto},   {"vencimento", Texto},
+                   {"movimento", Texto},   {"credito", Texto},     {"valorPago", Valor},
+                   {"despesa", Valor},     {"desconto", Valor},    {"acrescimo", Valor},
+                   {"encargos", Valor},    {"motivos", Texto}};
+    QStringList cabecalho;
+    for (const auto &c : colunas)
+        cabecalho << QString::fromLatin1(c.nome);
+    QString t = cabecalho.join(u';') + u'\n';
+    for (const QJsonValue &v : doc[u"linhas"].toArray()) {
+        const QJsonObject o = v.toObject();
+        QStringList campos;
+        for (const auto &c : colunas) {
+            const QJsonValue campo = o[QLatin1StringView(c.nome)];
+            campos << (c.tipo == Valor    ? valor(campo)
+                       : c.tipo == Numero ? QString::number(campo.toInteger())
+                                          : csvCampo(campo.toString()));
+        }
+        t += campos.join(u';') + u'\n';
+    }
+    return t;
+}
+
+} // namespace host
