@@ -222,6 +222,9 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
                                  "processamento?"})
         if (pedido.processar) dialogos.setAnswer(QString::fromUtf8(pergunta), platform::ModalResult::Yes);
     platform::DialogsScope escopo(dialogos);
+    const returns::ObservadorProgresso progresso = [&pedido](const returns::Progresso &p) {
+        if (pedido.progresso) pedido.progresso(p.etapa, p.feitos, p.total);
+    };
 
     if (!empresaPermitida(c, pedido.empresa))
         throw platform::Error(QStringLiteral("Empresa %1 não encontrada ou não permitida ao usuário.")
@@ -286,7 +289,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
             }
         }
         if (!pedido.processar) return resultado;
-        processa(c, dialogos, pedido, conta, resultado);
+        processa(c, dialogos, pedido, conta, resultado, progresso);
         return resultado;
     }
     returns::PedidoImportacao importacao;
@@ -302,9 +305,6 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     importacao.contaComDigito = conta.numero + u'-' + conta.digito;
     importacao.pasta = arquivo.absolutePath();
     importacao.bancoDigitado = pedido.banco;
-    const returns::ObservadorProgresso progresso = [&pedido](const returns::Progresso &p) {
-        if (pedido.progresso) pedido.progresso(p.etapa, p.feitos, p.total);
-    };
     const returns::ResultadoImportacao lido =
         returns::ImportacaoRetorno(c, &dialogos, progresso).importa(importacao);
     resultado.concluido = lido.concluida && lido.linhas > 0;

@@ -436,7 +436,9 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
         // The log item's outcome. Money on a title settled before (by an earlier file or an earlier
         // line of this one) is not booked again; the item does not count it and the run says so.
         item[I_LIQUIDADO] = q.INSERE_RECEBIMENTO == 1 && !parcial && estado.baixado == 0 ? 1 : 0;
-        if (q.INSERE_RECEBIMENTO == 1 && estado.baixado != 0 && numero("VALOR_PAGO") > 0)
+        // (The web service repeats a boleto's paid amount on each of its movements: only a bank
+        // file's line is a payment of its own.)
+        if (!servico && q.INSERE_RECEBIMENTO == 1 && estado.baixado != 0 && numero("VALOR_PAGO") > 0)
             avisos.append({valor("LINHA"), QStringLiteral("título já liquidado: pagamento de R$ ") +
                                                FormatMoney(RoundCents(numero("VALOR_PAGO"))) +
                                                QStringLiteral(" não lançado")});

@@ -101,8 +101,13 @@ TEST(Progresso, remessaTodasShowsItOnTheTerminalAndNotInAFile) {
     const NoTerminal t = cobrancaNoTerminal(args, QDir(pasta.path()).filePath(QStringLiteral("saida.txt")));
     ASSERT_EQ(t.code, 0) << t.terminal.toStdString();
     const QString terminal = QString::fromUtf8(t.terminal);
-    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: 1/72 (1%)"))) << terminal.toStdString();
-    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: 72/72 (100%)"))) << terminal.toStdString();
+    // One pending remittance per account of the demo: from the first to all of them.
+    const QString total = terminal.section(QStringLiteral("Remessas: 1/"), 1).section(u' ', 0, 0);
+    ASSERT_GT(total.toInt(), 70) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: 1/%1 (1%)").arg(total)))
+        << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(QStringLiteral("\rRemessas: %1/%1 (100%)").arg(total)))
+        << terminal.toStdString();
     EXPECT_TRUE(terminal.endsWith(QStringLiteral("\r\n"))) << "the line is ended before the command exits";
     EXPECT_FALSE(QString::fromUtf8(t.saida).contains(QStringLiteral("Remessas:")));
     EXPECT_TRUE(QString::fromUtf8(t.saida).contains(QStringLiteral("remessas gravadas")));

@@ -55,7 +55,8 @@ TEST_P(RetornoRelatorio, theAccountIsFoundFromTheFileAndTheReportSaysWhatTheRetu
     const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
     QJsonObject conta;
     for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
-        if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco")
+        if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco" &&
+            v.toObject()[QStringLiteral("tipo_remessa")].toString() == u"SM")
             conta = v.toObject();
     ASSERT_FALSE(conta.isEmpty());
     double remessa = 0;

@@ -221,10 +221,11 @@ TEST_F(SimuladorCorrespondente, answersARealDaycovalRemittance) {
         COBRANCA_SOURCE_DIR "/../shared/fixtures/peers/marcodpt-cnab/remessa_cobranca__daycoval.txt");
     if (!QFile::exists(path)) GTEST_SKIP() << "real bank files not present";
     const host::SimulacaoResultado res = host::simularBanco(path, retorno, 100, QDate(2024, 5, 10));
-    EXPECT_EQ(res.titulos, 9);
-    EXPECT_EQ(res.liquidados, 9);
+    // Nine instructions over six titles: each instruction confirmed, each title settled once.
+    EXPECT_EQ(res.titulos, 6);
+    EXPECT_EQ(res.liquidados, 6);
     const QStringList rec = returnRecords(retorno);
-    ASSERT_EQ(rec.size(), 2 + 2 * 9);
+    ASSERT_EQ(rec.size(), 2 + 9 + 6);
     EXPECT_EQ(field(rec[1], 117, 10), "59723666-D");
     EXPECT_EQ(field(rec[1], 153, 13), "0000000179371");
 }
