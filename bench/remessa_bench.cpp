@@ -11,6 +11,7 @@
 #include "BenchData.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Processo.h"
 #include "RemessaContexto.h"
 #include "erp/DemoData.h"
 #include "erp/Schema.h"
@@ -113,6 +114,7 @@ void report(const char *database, const Figures &f) {
 } // namespace
 
 int main(int argc, char **argv) {
+    host::fusoHorarioLidoUmaVez();
     QCoreApplication app(argc, argv);
     int instrucoes = 20000;
     QString pg, gerador = QStringLiteral("ex_gera_remessa_cobranca_bradesco");

@@ -164,6 +164,24 @@ QString printedNumber(int banco, const PrintRow &r) {
     return erp::nossoNumeroImpresso(banco, t);
 }
 
+// Writes a line's columns by name; a Null value clears the column.
+struct EscritaLinha {
+    platform::DataSet &linha;
+    platform::Field &field(const char *name) const { return linha.FieldByName(QString::fromLatin1(name)); }
+    void numero(const char *name, const QVariant &value) const {
+        if (platform::VarIsNull(value))
+            field(name).Clear();
+        else
+            field(name).setAsFloat(platform::VarToFloat(value));
+    }
+    void texto(const char *name, const QVariant &value) const {
+        if (platform::VarIsNull(value))
+            field(name).Clear();
+        else
+            field(name).setAsString(platform::VarToStr(value));
+    }
+};
+
 const QString kCaptionAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 } // namespace
@@ -540,21 +558,10 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
                                 bool SetarDadosAgencia) {
     if (!cache_) cache_ = std::make_unique<Cache>(c_);
     Cache &cache = *cache_;
-    auto field = [&](const char *name) -> platform::Field & {
-        return linha.FieldByName(QString::fromLatin1(name));
-    };
-    auto setNumber = [&](const char *name, const QVariant &value) {
-        if (platform::VarIsNull(value))
-            field(name).Clear();
-        else
-            field(name).setAsFloat(platform::VarToFloat(value));
-    };
-    auto setText = [&](const char *name, const QVariant &value) {
-        if (platform::VarIsNull(value))
-            field(name).Clear();
-        else
-            field(name).setAsString(platform::VarToStr(value));
-    };
+    const EscritaLinha w{linha};
+    const auto field = [&w](const char *name) -> platform::Field & { return w.field(name); };
+    const auto setNumber = [&w](const char *name, const QVariant &value) { w.numero(name, value); };
+    const auto setText = [&w](const char *name, const QVariant &value) { w.texto(name, value); };
 
     // 1. The title, its account and its company's parameters; without the title, the account alone.
     const platform::DataSet::Row *dados = dadosDoTitulo(TituloReceber);
@@ -672,21 +679,10 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
 void Matching::copiaParametros(platform::DataSet &linha, const platform::DataSet::Row *dados,
                                double ContaCorrenteOriginal, double TituloReceber, bool tudo) {
     Cache &cache = *cache_;
-    auto field = [&](const char *name) -> platform::Field & {
-        return linha.FieldByName(QString::fromLatin1(name));
-    };
-    auto setNumber = [&](const char *name, const QVariant &value) {
-        if (platform::VarIsNull(value))
-            field(name).Clear();
-        else
-            field(name).setAsFloat(platform::VarToFloat(value));
-    };
-    auto setText = [&](const char *name, const QVariant &value) {
-        if (platform::VarIsNull(value))
-            field(name).Clear();
-        else
-            field(name).setAsString(platform::VarToStr(value));
-    };
+    const EscritaLinha w{linha};
+    const auto field = [&w](const char *name) -> platform::Field & { return w.field(name); };
+    const auto setNumber = [&w](const char *name, const QVariant &value) { w.numero(name, value); };
+    const auto setText = [&w](const char *name, const QVariant &value) { w.texto(name, value); };
     auto col = [&](TituloColuna c) { return dados ? (*dados)[c] : QVariant(); };
     const bool found = !platform::VarIsNull(col(TITULO));
     QVariant historico = col(CODIGO_HISTORICO);
