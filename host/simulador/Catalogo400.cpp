@@ -117,10 +117,6 @@ const Banco *bancoDaRemessa(const QStringList &registros) {
     return nullptr;
 }
 
-QString zeros(int n) {
-    return QString(n, u'0');
-}
-
 // One title of the remittance as the bank reads it.
 struct Titulo {
     QString inscricao; // 2-17, when the remittance names the company there

@@ -21,10 +21,6 @@ using remittance::Espacos;
 using remittance::FormataCampo;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee the banks charge for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 250;
 

@@ -19,10 +19,6 @@ namespace {
 using remittance::Espacos;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee Santander charges for a settled title, in cents ("valor da tarifa").
 constexpr qint64 tarifaLiquidacao = 210;
 

@@ -18,10 +18,6 @@ namespace {
 using remittance::Espacos;
 using remittance::RecordWriter;
 
-QString zeros(int tamanho) {
-    return QString(tamanho, u'0');
-}
-
 // Fee Votorantim charges for a settled title, in cents.
 constexpr qint64 tarifaLiquidacao = 190;
 

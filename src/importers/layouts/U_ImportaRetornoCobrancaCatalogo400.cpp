@@ -5,6 +5,7 @@
 // reading says where it departs from it: the bank's number, the company's identification, the
 // expenses, the credit date, the reasons and when a line settles money.
 
+#include "importers/FamilyLayouts.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
 #include "importers/reasons/CatalogoReasons.h"
@@ -348,15 +349,8 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *catalogo400(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    static const FamilyLayouts layouts(kMembers, layoutOf);
+    return layouts.find(exportName);
 }
 
 } // namespace importers::layouts

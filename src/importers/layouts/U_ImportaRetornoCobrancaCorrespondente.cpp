@@ -4,6 +4,7 @@
 // be letters (378-385) and the credit date at 386-391. ABC Brasil's importer is the reference; the
 // member table says what each of the others reads differently.
 
+#include "importers/FamilyLayouts.h"
 #include "importers/Frame.h"
 #include "importers/Importers.h"
 #include "importers/reasons/CorrespondenteReasons.h"
@@ -226,15 +227,8 @@ ImporterLayout layoutOf(const Member &m) {
 } // namespace
 
 const ImporterLayout *correspondente(QLatin1StringView exportName) {
-    static const std::vector<std::pair<const char *, ImporterLayout>> layouts = [] {
-        std::vector<std::pair<const char *, ImporterLayout>> all;
-        for (const Member &m : kMembers)
-            all.emplace_back(m.exportName, layoutOf(m));
-        return all;
-    }();
-    for (const auto &[name, layout] : layouts)
-        if (exportName == QLatin1StringView(name)) return &layout;
-    return nullptr;
+    static const FamilyLayouts layouts(kMembers, layoutOf);
+    return layouts.find(exportName);
 }
 
 } // namespace importers::layouts
