@@ -398,6 +398,8 @@ int validar(const Options &o) {
     out(v.gerador.isEmpty()
             ? QStringLiteral("Estrutura do arquivo conferida (sem --db, os campos não são conferidos).")
             : QStringLiteral("Conferido com o layout que o gerador %1 grava.").arg(v.gerador));
+    for (const QString &aviso : v.avisos)
+        out(QStringLiteral("aviso: ") + aviso);
     for (const remittance::Problema &p : v.problemas)
         out(p.texto());
     if (!v.problemas.empty()) {

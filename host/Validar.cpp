@@ -80,8 +80,12 @@ Validacao validarArquivo(const QString &arquivo, const QString &db, const QStrin
     const QByteArray conteudo = file.readAll();
     Validacao v;
     v.registros = int(conteudo.count('\n') + (conteudo.endsWith('\n') || conteudo.isEmpty() ? 0 : 1));
+    const auto guarda = [&v](remittance::Conferencia c) {
+        v.problemas = std::move(c.problemas);
+        v.avisos = std::move(c.avisos);
+    };
     if (db.isEmpty()) {
-        v.problemas = remittance::validaArquivo(conteudo);
+        guarda(remittance::validaArquivo(conteudo));
         return v;
     }
     Sessao sessao(connectionTextFor(db));
@@ -96,15 +100,15 @@ Validacao validarArquivo(const QString &arquivo, const QString &db, const QStrin
     for (const auto &[nome, remessa] : candidatos) {
         const remittance::MapaDoLayout mapa = mapaDoGerador(*c, nome, remessa);
         if (mapa.porTipo.empty()) continue;
-        std::vector<remittance::Problema> problemas = remittance::validaArquivo(conteudo, &mapa);
-        if (primeiro || problemas.size() < v.problemas.size()) {
+        remittance::Conferencia conferencia = remittance::validaArquivo(conteudo, &mapa);
+        if (primeiro || conferencia.problemas.size() < v.problemas.size()) {
             v.gerador = nome;
-            v.problemas = std::move(problemas);
+            guarda(std::move(conferencia));
             primeiro = false;
         }
         if (v.problemas.empty()) break;
     }
-    if (primeiro) v.problemas = remittance::validaArquivo(conteudo);
+    if (primeiro) guarda(remittance::validaArquivo(conteudo));
     return v;
 }
 

@@ -7,6 +7,7 @@
 #include "remittance/Validacao.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace host {
@@ -15,6 +16,7 @@ struct Validacao {
     QString gerador; // the generator whose map the file was checked against; empty: structure only
     int registros = 0;
     std::vector<remittance::Problema> problemas;
+    QStringList avisos; // how the file travelled (line ends, trimmed blanks, a byte-order mark)
 };
 
 // Raises platform::Error when the file or the database cannot be read.

@@ -55,7 +55,7 @@ void estrutura400(Verificacao &v, const QStringList &registros, int largura, boo
         if (i > 0 && i < registros.size() - 1 && (tipo == u"0" || tipo == u"9"))
             v.problema(n, 1, 1, QStringLiteral("tipo de registro"), tipo,
                        QStringLiteral("um detalhe entre o header e o trailer"));
-        if (numeracao && r.size() >= largura)
+        if (numeracao && r.size() == largura) // a record of another width is told once, by its width
             v.numero(n, r, largura - 5, 6, QStringLiteral("número sequencial"), n);
     }
 }
@@ -135,8 +135,8 @@ void campos(Verificacao &v, const QStringList &registros, const MapaDoLayout &ma
                        QStringLiteral("um dos tipos do layout: ") + tipos.join(QStringLiteral(", ")));
             continue;
         }
+        if (r.size() != mapa.largura) continue; // its fields moved: the record is told once, by its width
         for (const MapaDoLayout::Campo &c : it->second) {
-            if (c.posicao + c.tamanho - 1 > r.size()) break; // a record cut short is told once, by its width
             const QString valor = r.mid(c.posicao - 1, c.tamanho);
             const QString nome =
                 c.nome.isEmpty() ? QStringLiteral("campo ") + posicoes(c.posicao, c.tamanho).section(u' ', 1)
@@ -149,6 +149,21 @@ void campos(Verificacao &v, const QStringList &registros, const MapaDoLayout &ma
                 v.problema(n, c.posicao, c.tamanho, nome, valor, QStringLiteral("somente dígitos"));
         }
     }
+}
+
+// A CNAB 240 record shorter than the layout whose missing part the map has a field for that is
+// never blank (digits, or a fixed text that is not blanks): cut, not trimmed.
+bool cortado240(const QString &r, const MapaDoLayout *mapa) {
+    if (!mapa) return false;
+    const auto it = mapa->porTipo.find(tipoDoRegistro(r, 240));
+    if (it == mapa->porTipo.end()) return false;
+    for (const MapaDoLayout::Campo &c : it->second) {
+        const qsizetype falta = c.posicao + c.tamanho - 1 - r.size();
+        if (falta <= 0) continue;
+        if (c.numerico) return true;
+        if (c.tipo == TipoCampo::Fixo && !c.fixo.right(falta).trimmed().isEmpty()) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -204,40 +219,85 @@ MapaDoLayout MapaDoLayout::daGravacao(const std::vector<GravacaoDeRegistros::Reg
     return mapa;
 }
 
-std::vector<Problema> validaArquivo(const QByteArray &conteudo, const MapaDoLayout *mapa) {
+Conferencia validaArquivo(const QByteArray &bytes, const MapaDoLayout *mapa) {
     Verificacao v;
+    Conferencia resultado;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        v.problema(1, 0, 0, QStringLiteral("codificação"), QStringLiteral("UTF-16"),
+                   QStringLiteral("um byte por caractere"));
+        resultado.problemas = std::move(v.problemas);
+        return resultado;
+    }
+    // A byte-order mark says the text is UTF-8: an accented letter is then one position.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const platform::BankFileCodec utf8(QStringLiteral("utf-8"));
+    const platform::BankFileCodec &codec = bom ? utf8 : platform::BankFileCodec::configured();
+
     QStringList registros;
-    const QList<QByteArray> linhas = conteudo.split('\n');
+    int soLf = 0;
+    bool semFim = false;
+    const QList<QByteArray> linhas = bytes.mid(bom ? 3 : 0).split('\n');
     for (int i = 0; i < linhas.size(); ++i) {
         QByteArray linha = linhas[i];
         const bool ultima = i == linhas.size() - 1;
         if (ultima && linha.isEmpty()) break; // the line end of the last record
-        if (linha.endsWith('\r')) {
+        if (linha.endsWith('\r'))
             linha.chop(1);
-        } else {
-            v.problema(i + 1, 0, 0, QStringLiteral("fim de linha"),
-                       ultima ? QStringLiteral("nenhum") : QStringLiteral("LF"), QStringLiteral("CR LF"));
-        }
-        registros << platform::BankFileCodec::configured().decode(linha);
+        else if (ultima)
+            semFim = true;
+        else
+            ++soLf;
+        registros << codec.decode(linha);
     }
+    if (bom) resultado.avisos << QStringLiteral("marca UTF-8 (BOM) no início do arquivo; lido como UTF-8");
+    if (soLf > 0)
+        resultado.avisos
+            << QStringLiteral("%1 de %2 registros terminam só em LF; esperado: CR LF").arg(soLf).arg(registros.size());
+    if (semFim) resultado.avisos << QStringLiteral("o último registro não termina em CR LF");
     if (registros.isEmpty()) {
         v.problema(0, 0, 0, QStringLiteral("arquivo"), QStringLiteral("vazio"),
                    QStringLiteral("header, detalhes e trailer"));
-        return v.problemas;
+        resultado.problemas = std::move(v.problemas);
+        return resultado;
     }
-    const int largura = mapa && mapa->largura > 0 ? mapa->largura : larguraDoArquivo(registros.front());
-    for (int i = 0; i < registros.size(); ++i)
-        if (registros[i].size() != largura)
-            v.problema(i + 1, 0, 0, QStringLiteral("largura do registro"),
-                       QString::number(registros[i].size()), QStringLiteral("%1 posições").arg(largura));
+    // Not a CNAB file at all (another format, a bank's own variant without the file header): told
+    // once rather than record by record.
+    const QString primeiro = registros.front();
+    if (primeiro.mid(3, 5) != u"00000" && !primeiro.startsWith(u'0')) {
+        v.problema(1, 0, 0, QStringLiteral("header do arquivo"), primeiro.left(20),
+                   QStringLiteral("header CNAB 240 (00000 nas posições 4-8) ou CNAB 400/444 (0 na posição 1); "
+                                  "o arquivo não é de um layout do módulo"));
+        resultado.problemas = std::move(v.problemas);
+        return resultado;
+    }
+
+    const int largura = mapa && mapa->largura > 0 ? mapa->largura : larguraDoArquivo(primeiro);
+    int aparados = 0;
+    for (int i = 0; i < registros.size(); ++i) {
+        QString &r = registros[i];
+        if (r.size() == largura) continue;
+        if (largura == 240 && r.size() < largura && !cortado240(r, mapa)) {
+            r = r.leftJustified(largura, u' ');
+            ++aparados;
+            continue;
+        }
+        v.problema(i + 1, 0, 0, QStringLiteral("largura do registro"), QString::number(r.size()),
+                   QStringLiteral("%1 posições").arg(largura));
+    }
+    if (aparados > 0)
+        resultado.avisos << QStringLiteral("%1 registros mais curtos que %2 posições só pelos brancos finais; "
+                                           "completados com brancos")
+                                .arg(aparados)
+                                .arg(largura);
     if (largura == 240)
         estrutura240(v, registros);
     else
-        estrutura400(v, registros, largura, mapa ? mapa->numeracao : registros.front().right(6) == u"000001");
+        estrutura400(v, registros, largura, mapa ? mapa->numeracao : primeiro.right(6) == u"000001");
     if (mapa) campos(v, registros, *mapa);
     std::stable_sort(v.problemas.begin(), v.problemas.end(),
                      [](const Problema &a, const Problema &b) { return a.registro < b.registro; });
-    return v.problemas;
+    resultado.problemas = std::move(v.problemas);
+    return resultado;
 }
 
 } // namespace remittance

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -43,7 +44,22 @@ struct MapaDoLayout {
 // segment at 14 (CNAB 240).
 QString tipoDoRegistro(const QString &registro, int largura);
 
-// Every problem of the file, in file order. Without a map only the structure is checked.
-std::vector<Problema> validaArquivo(const QByteArray &conteudo, const MapaDoLayout *mapa = nullptr);
+struct Conferencia {
+    std::vector<Problema> problemas; // in file order
+    // How the file travelled, tolerated: LF line ends, trailing blanks trimmed off CNAB 240
+    // records, a UTF-8 byte-order mark. One line per kind.
+    QStringList avisos;
+};
+
+// Every problem of the file. Without a map only the structure is checked.
+//
+// A file is judged by its records, not by how it was copied: repositories and mail turn CR LF into
+// LF and editors trim trailing blanks. So LF-only or mixed line ends, a last record without a line
+// end and a UTF-8 byte-order mark are warnings. A CNAB 240 record shorter than 240 is padded with
+// blanks (many segments end in blanks) unless the map has a field past its end that is never blank
+// (digits, or a fixed text that is not blank): then it was cut and is a fault; without a map only
+// what the structure reads tells. A CNAB 400/444 record ends in its sequence number, so one that is
+// short was cut and is always a fault. A file whose first record is no CNAB header is told once.
+Conferencia validaArquivo(const QByteArray &conteudo, const MapaDoLayout *mapa = nullptr);
 
 } // namespace remittance
