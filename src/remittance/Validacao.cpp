@@ -251,8 +251,9 @@ Conferencia validaArquivo(const QByteArray &bytes, const MapaDoLayout *mapa) {
     }
     if (bom) resultado.avisos << QStringLiteral("marca UTF-8 (BOM) no início do arquivo; lido como UTF-8");
     if (soLf > 0)
-        resultado.avisos
-            << QStringLiteral("%1 de %2 registros terminam só em LF; esperado: CR LF").arg(soLf).arg(registros.size());
+        resultado.avisos << QStringLiteral("%1 de %2 registros terminam só em LF; esperado: CR LF")
+                                .arg(soLf)
+                                .arg(registros.size());
     if (semFim) resultado.avisos << QStringLiteral("o último registro não termina em CR LF");
     if (registros.isEmpty()) {
         v.problema(0, 0, 0, QStringLiteral("arquivo"), QStringLiteral("vazio"),
@@ -264,9 +265,10 @@ Conferencia validaArquivo(const QByteArray &bytes, const MapaDoLayout *mapa) {
     // once rather than record by record.
     const QString primeiro = registros.front();
     if (primeiro.mid(3, 5) != u"00000" && !primeiro.startsWith(u'0')) {
-        v.problema(1, 0, 0, QStringLiteral("header do arquivo"), primeiro.left(20),
-                   QStringLiteral("header CNAB 240 (00000 nas posições 4-8) ou CNAB 400/444 (0 na posição 1); "
-                                  "o arquivo não é de um layout do módulo"));
+        v.problema(
+            1, 0, 0, QStringLiteral("header do arquivo"), primeiro.left(20),
+            QStringLiteral("header CNAB 240 (00000 nas posições 4-8) ou CNAB 400/444 (0 na posição 1); "
+                           "o arquivo não é de um layout do módulo"));
         resultado.problemas = std::move(v.problemas);
         return resultado;
     }
@@ -285,8 +287,9 @@ Conferencia validaArquivo(const QByteArray &bytes, const MapaDoLayout *mapa) {
                    QStringLiteral("%1 posições").arg(largura));
     }
     if (aparados > 0)
-        resultado.avisos << QStringLiteral("%1 registros mais curtos que %2 posições só pelos brancos finais; "
-                                           "completados com brancos")
+        resultado.avisos << QStringLiteral(
+                                "%1 registros mais curtos que %2 posições só pelos brancos finais; "
+                                "completados com brancos")
                                 .arg(aparados)
                                 .arg(largura);
     if (largura == 240)

@@ -77,13 +77,13 @@ TEST(Validacao, travelQuirksAreWarningsAndCutOrForeignRecordsStayFaults) {
     const QString acentuado = QStringLiteral("102112223330001810000000150000JOÃO DA SILVA");
     QStringList utf8 = cnab400();
     utf8[1] = registro400(acentuado, 2);
-    const QByteArray lfMisto = cnab400()[0].toLatin1() + "\r\n" + cnab400()[1].toLatin1() + "\n" +
-                               cnab400()[2].toLatin1();
+    const QByteArray lfMisto =
+        cnab400()[0].toLatin1() + "\r\n" + cnab400()[1].toLatin1() + "\n" + cnab400()[2].toLatin1();
     const MapaDoLayout mapa = mapa240();
 
     const QString lf = QStringLiteral("%1 de %2 registros terminam só em LF; esperado: CR LF");
-    const QString brancos =
-        QStringLiteral("%1 registros mais curtos que 240 posições só pelos brancos finais; completados com brancos");
+    const QString brancos = QStringLiteral(
+        "%1 registros mais curtos que 240 posições só pelos brancos finais; completados com brancos");
     const struct {
         const char *caso;
         QByteArray conteudo;
@@ -102,7 +102,11 @@ TEST(Validacao, travelQuirksAreWarningsAndCutOrForeignRecordsStayFaults) {
          nullptr,
          {QStringLiteral("marca UTF-8 (BOM) no início do arquivo; lido como UTF-8")},
          {}},
-        {"CNAB 240 with its trailing blanks trimmed", arquivo(aparados(cnab240())), nullptr, {brancos.arg(6)}, {}},
+        {"CNAB 240 with its trailing blanks trimmed",
+         arquivo(aparados(cnab240())),
+         nullptr,
+         {brancos.arg(6)},
+         {}},
         {"CNAB 240 trimmed, the map has nothing but blanks past the ends",
          arquivo(aparados(cnab240())),
          &mapa,
@@ -117,7 +121,8 @@ TEST(Validacao, travelQuirksAreWarningsAndCutOrForeignRecordsStayFaults) {
          arquivo(trailerCortado),
          nullptr,
          {brancos.arg(1)},
-         {QStringLiteral("registro 6, posições 24-29 (quantidade de registros): \"      \"; esperado: 000006")}},
+         {QStringLiteral(
+             "registro 6, posições 24-29 (quantidade de registros): \"      \"; esperado: 000006")}},
         {"CNAB 400 record cut before its sequence number",
          arquivo(cortado400),
          nullptr,
@@ -132,9 +137,10 @@ TEST(Validacao, travelQuirksAreWarningsAndCutOrForeignRecordsStayFaults) {
          "DCB001075083000049020150714161515000002\r\n",
          nullptr,
          {},
-         {QStringLiteral("registro 1 (header do arquivo): \"DCB00107508300004902\"; esperado: header CNAB 240 "
-                         "(00000 nas posições 4-8) ou CNAB 400/444 (0 na posição 1); o arquivo não é de um "
-                         "layout do módulo")}},
+         {QStringLiteral(
+             "registro 1 (header do arquivo): \"DCB00107508300004902\"; esperado: header CNAB 240 "
+             "(00000 nas posições 4-8) ou CNAB 400/444 (0 na posição 1); o arquivo não é de um "
+             "layout do módulo")}},
         {"UTF-16",
          QByteArray("\xFF\xFE") + QStringLiteral("01REMESSA").toUtf8(),
          nullptr,
