@@ -125,8 +125,10 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
             const QString nome = p.prefixo + QDate::currentDate().toString(QStringLiteral("ddMM")) +
                                  QString::number(++sequencia).rightJustified(2, u'0') + u'.' +
                                  (p.extensao.isEmpty() ? QStringLiteral("RET") : p.extensao);
+            // The bank answers in the return layout the account reads.
             const SimulacaoResultado banco =
-                simularBanco(remessa.arquivo, QDir(pasta).filePath(nome), percentualLiquidar);
+                simularBanco(remessa.arquivo, QDir(pasta).filePath(nome), percentualLiquidar,
+                             QDate::currentDate(), p.importador);
             conta.titulosEnviados = banco.titulos;
 
             double antes = 0;

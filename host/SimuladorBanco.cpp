@@ -34,7 +34,8 @@ QStringList registrosDoArquivo(const QString &caminho) {
 } // namespace
 
 SimulacaoResultado simularBanco(const QString &arquivoRemessa, const QString &arquivoRetorno,
-                                double percentualLiquidar, const QDate &dataOcorrencia) {
+                                double percentualLiquidar, const QDate &dataOcorrencia,
+                                const QString &importador) {
     if (!(percentualLiquidar >= 0.0 && percentualLiquidar <= 100.0))
         throw platform::Error(
             QStringLiteral("O percentual de títulos a liquidar deve estar entre 0 e 100 (recebido %1).")
@@ -52,7 +53,7 @@ SimulacaoResultado simularBanco(const QString &arquivoRemessa, const QString &ar
                                   .arg(nome, QString::number(header.size()), header.left(20).trimmed()));
     }
     const simulador::Resposta resposta =
-        familia->responde(registros, nome, {percentualLiquidar, dataOcorrencia});
+        familia->responde(registros, nome, {percentualLiquidar, dataOcorrencia, importador});
 
     QByteArray bytes;
     for (const QString &r : resposta.registros)

@@ -19,9 +19,10 @@ struct SimulacaoResultado {
 // after every record). percentualLiquidar (0 to 100) of the titles, rounded down and taken in file
 // order, are paid on dataOcorrencia. Refuses with platform::Error a file that cannot be read, is
 // empty or is not a remittance of a family the simulated bank knows; with platform::IOError a
-// return file that cannot be written.
+// return file that cannot be written. importador names the importer the account reads its returns
+// with, where the bank writes more than one return layout (empty: the bank's own).
 SimulacaoResultado simularBanco(const QString &arquivoRemessa, const QString &arquivoRetorno,
-                                double percentualLiquidar,
-                                const QDate &dataOcorrencia = QDate::currentDate());
+                                double percentualLiquidar, const QDate &dataOcorrencia = QDate::currentDate(),
+                                const QString &importador = {});
 
 } // namespace host

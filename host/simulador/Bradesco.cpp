@@ -1,8 +1,8 @@
 // The simulated Bradesco: reads a CNAB 400 remittance of the Bradesco family (Bradesco and the banks
 // and funds that copy its layout) and answers as Bradesco does: occurrence 02 ("entrada confirmada")
 // for every title, then 06 ("liquidação normal") with the fee and the credit date for the titles paid.
-// Sifra/Opinião's return finds its titles by a bank number in positions of its own, which this bank
-// does not write: its importer is not among the ones answered here.
+// Sifra/Opinião's remittance is Bradesco's, but its return carries a few fields elsewhere: the bank
+// answers each account in the layout of the importer it reads its returns with.
 
 #include "simulador/Simulador.h"
 
@@ -30,6 +30,52 @@ constexpr qint64 tarifaLiquidacao = 160;
 // system identification "MX" (109-110), which tells the two apart.
 const QStringList bancosDaFamilia = {QStringLiteral("237"), QStringLiteral("000"), QStringLiteral("329"),
                                      QStringLiteral("457"), QStringLiteral("033")};
+
+struct Campo {
+    int pos = 0, len = 0; // 1-based; len 0: none
+};
+
+// Writes `texto`, as long as the field, over the field when there is one.
+void sobrescreve(QString &registro, Campo campo, const QString &texto) {
+    if (campo.len > 0) registro.replace(campo.pos - 1, campo.len, texto);
+}
+
+// A number right-aligned and zero-filled in `tamanho` positions; its last digits when longer.
+QString aDireita(const QString &numero, int tamanho) {
+    return numero.trimmed().rightJustified(tamanho, u'0').right(tamanho);
+}
+
+// The return layouts the bank writes, the first its own, read by most of the family's importers; the
+// others where a member's importer reads some fields elsewhere. A remittance does not tell them apart
+// (Sifra/Opinião's names "237BRADESCO" as Bradesco's does): the account's importer does.
+struct Leiaute {
+    const char *importador; // the importer that reads it; nullptr for Bradesco's own
+    // Header: the credit date of the payments.
+    Campo creditoNoHeader{380, 6};
+    // Detail: the company's code at the bank (header 27-46 of the remittance), zero-filled, for a
+    // return that names the company by it.
+    Campo empresa{};
+    // Detail: the number the title is registered under without its check digit, zero-filled, for a
+    // return that finds its titles by it.
+    Campo numeroNoBanco{};
+    // Detail: left blank. Sifra/Opinião's remittance carries the payer's phone at 38-62, not the
+    // participant's control number; repeated, its digits would read as an account and a title key.
+    Campo emBranco{};
+};
+
+// clang-format off
+const Leiaute leiautes[] = {
+    {.importador = nullptr},
+    {.importador = "ex_importa_retorno_cobranca_sifra_opiniao",
+     .creditoNoHeader = {126, 6}, .empresa = {18, 11}, .numeroNoBanco = {127, 15}, .emBranco = {38, 25}},
+};
+// clang-format on
+
+const Leiaute &leiauteDoImportador(const QString &importador) {
+    for (const Leiaute &l : leiautes)
+        if (l.importador && importador == QLatin1StringView(l.importador)) return l;
+    return leiautes[0];
+}
 
 // One title instruction of the remittance, as the bank reads it from the detail record (type 1).
 struct Titulo {
@@ -219,12 +265,15 @@ QString trailer(const Totais &t, int sequencia) {
 
 Resposta responde(const QStringList &registros, const QString &nome, const Pedido &pedido) {
     const Remessa remessa = lerRemessa(registros, nome);
+    const Leiaute &leiaute = leiauteDoImportador(pedido.importador);
     const QDate dataOcorrencia = pedido.dataOcorrencia;
     const QDate credito = proximoDiaUtil(dataOcorrencia);
 
     Resposta resposta;
     QStringList &saida = resposta.registros;
-    saida.append(header(remessa, dataOcorrencia, credito));
+    QString cabecalho = header(remessa, dataOcorrencia, credito);
+    sobrescreve(cabecalho, leiaute.creditoNoHeader, ddmmyy(credito));
+    saida.append(cabecalho);
     const QList<int> ordem = ordemDosTitulos(remessa.instrucoes);
     const Plano plano = respondeTitulos(resposta, remessa.instrucoes, pedido, [&](int i, Evento evento) {
         const Titulo &t = remessa.titulos.at(i);
@@ -232,8 +281,13 @@ Resposta responde(const QStringList &registros, const QString &nome, const Pedid
             evento == Evento::Liquidacao
                 ? Ocorrencia{codigoDoEvento(evento), tarifaLiquidacao, t.valor, ddmmyy(credito)}
                 : Ocorrencia{codigoDoEvento(evento), 0, 0, Espacos(6)};
-        saida.append(detalhe(t, nossoNumeroRegistrado(t, remessa.numeroRemessa, ordem.at(i)), o,
-                             dataOcorrencia, int(saida.size()) + 1));
+        const QString nossoNumero = nossoNumeroRegistrado(t, remessa.numeroRemessa, ordem.at(i));
+        QString registro = detalhe(t, nossoNumero, o, dataOcorrencia, int(saida.size()) + 1);
+        sobrescreve(registro, leiaute.empresa, aDireita(remessa.codigoEmpresa, leiaute.empresa.len));
+        sobrescreve(registro, leiaute.numeroNoBanco,
+                    aDireita(nossoNumero.left(11), leiaute.numeroNoBanco.len));
+        sobrescreve(registro, leiaute.emBranco, Espacos(leiaute.emBranco.len));
+        saida.append(registro);
     });
     Totais totais;
     totais.emCobranca = plano.emCobranca();
@@ -256,16 +310,16 @@ bool reconhece(const QStringList &registros) {
 } // namespace
 
 Familia bradesco() {
-    return {QStringLiteral("Bradesco CNAB 400"),
-            reconhece,
-            responde,
-            {QStringLiteral("ex_importa_retorno_cobranca_bradesco"),
-             QStringLiteral("ex_importa_retorno_cobranca_athena"),
-             QStringLiteral("ex_importa_retorno_cobranca_bocombbm"),
-             QStringLiteral("ex_importa_retorno_cobranca_qi_quata"),
-             QStringLiteral("ex_importa_retorno_cobranca_uy3"),
-             QStringLiteral("ex_importa_retorno_cobranca_sulinvest"),
-             QStringLiteral("ex_importa_retorno_cobranca_vale_cred")}};
+    QStringList importadores = {QStringLiteral("ex_importa_retorno_cobranca_bradesco"),
+                                QStringLiteral("ex_importa_retorno_cobranca_athena"),
+                                QStringLiteral("ex_importa_retorno_cobranca_bocombbm"),
+                                QStringLiteral("ex_importa_retorno_cobranca_qi_quata"),
+                                QStringLiteral("ex_importa_retorno_cobranca_uy3"),
+                                QStringLiteral("ex_importa_retorno_cobranca_sulinvest"),
+                                QStringLiteral("ex_importa_retorno_cobranca_vale_cred")};
+    for (const Leiaute &l : leiautes)
+        if (l.importador) importadores.append(QString::fromLatin1(l.importador));
+    return {QStringLiteral("Bradesco CNAB 400"), reconhece, responde, importadores};
 }
 
 } // namespace host::simulador

@@ -19,6 +19,9 @@ namespace host::simulador {
 struct Pedido {
     double percentualLiquidar = 0; // share of the titles paid, 0 to 100, first titles of the file first
     QDate dataOcorrencia;          // the day the bank reports
+    // The importer the account reads its returns with. A bank that writes more than one return
+    // layout answers in the one agreed with the account, which this names (empty: the bank's own).
+    QString importador;
 };
 
 // The return the bank sends, and what it holds.

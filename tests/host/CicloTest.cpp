@@ -49,7 +49,8 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
         liquidados += m.captured(5).toInt();
     }
     EXPECT_GE(contas, 25);
-    // The correspondent banks and Votorantim take part, each account with the importer of its return.
+    // The correspondent banks, Votorantim and Sifra/Opinião take part, each account with the importer
+    // of its return.
     for (const char *conta :
          {"abc_brasil / ex_importa_retorno_cobranca_abc_brasil",
           "abc_brasilv2 / ex_importa_retorno_cobranca_abc_brasil",
@@ -62,6 +63,7 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
           "fibra_v5 / ex_importa_retorno_cobranca_fibrav4",
           "rendimento / ex_importa_retorno_cobranca_rendimento",
           "rendimento_v2 / ex_importa_retorno_cobranca_rendimento",
+          "sifra_opiniao / ex_importa_retorno_cobranca_sifra_opiniao",
           "sofisa / ex_importa_retorno_cobranca_sofisa", "sofisav2 / ex_importa_retorno_cobranca_sofisa_v2",
           "sofisav2_sacador / ex_importa_retorno_cobranca_sofisa_v2",
           "sofisav3_sacador / ex_importa_retorno_cobranca_sofisa_v2",
@@ -76,9 +78,8 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
     // A remittance left out is named with the reason, once.
     EXPECT_EQ(r.out.count(QStringLiteral("Fora do ciclo: remessa")),
               r.out.count(QStringLiteral("Fora do ciclo:")));
-    EXPECT_TRUE(r.out.contains(
-        QStringLiteral("(banco 348, ex_gera_remessa_cobranca_sifra_opiniao): o banco simulado não escreve o "
-                       "retorno que ex_importa_retorno_cobranca_sifra_opiniao lê.")))
+    // Every importer configured has its return written by the simulated bank.
+    EXPECT_FALSE(r.out.contains(QStringLiteral("o banco simulado não escreve o retorno")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(
         QStringLiteral("ex_gera_remessa_cobranca_intercap): nem a conta nem o banco têm importador")));

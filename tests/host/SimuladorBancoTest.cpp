@@ -3,6 +3,8 @@
 
 #include "SimuladorBanco.h"
 
+#include "importers/Frame.h"
+#include "importers/Importers.h"
 #include "platform/Errors.h"
 #include "remittance/Formatting.h"
 #include "remittance/RecordWriter.h"
@@ -337,6 +339,68 @@ TEST_F(SimuladorBanco, answersEachInstructionWithItsConfirmationAndSettlesEachTi
     EXPECT_EQ(field(rec[3], 71, 12), field(rec[8], 71, 12));
     EXPECT_EQ(field(rec.last(), 58, 5), N(3, 5)) << "entries confirmed";
     EXPECT_EQ(field(rec.last(), 87, 5), N(3, 5)) << "titles settled";
+}
+
+// Sifra/Opinião's remittance is Bradesco's with no beneficiary at 21-37, the payer's phone at 38-62
+// and the participant's control number at 352-376; its importer reads the title's bank number at
+// 127-141, the company at 18-28 and the header's credit date at 126-131. The bank answers in that
+// layout only for that importer.
+TEST_F(SimuladorBanco, answersSifraOpiniaoWhereItsImporterFindsTheTitleAndTheAccount) {
+    const QString sifra = QStringLiteral("ex_importa_retorno_cobranca_sifra_opiniao");
+    QStringList r{headerRemessa(QStringLiteral("237BRADESCO"))};
+    for (int i = 0; i < 3; ++i) {
+        QString d = detalheRemessa(titulos[i], i + 2);
+        d.replace(20, 17, QString(17, u'0'));
+        // A phone with a digit at 48: read as a title key, it would name title 4.
+        d.replace(37, 25, A(QStringLiteral("34 32891564"), 25));
+        d.replace(351, 25, titulos[i].seuNumero);
+        r.append(d);
+    }
+    r.append(QStringLiteral("9") + Espacos(393) + N(5, 6));
+    writeFile(remessa, (r.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+
+    const QDate friday(2024, 5, 10);
+    const host::SimulacaoResultado res = host::simularBanco(remessa, retorno, 100, friday, sifra);
+    EXPECT_EQ(res.liquidados, 3);
+    const QStringList rec = returnRecords(retorno);
+    ASSERT_EQ(rec.size(), 1 + 3 + 3 + 1);
+    const importers::LeituraRetorno lidas = importers::readRecords(*importers::findLayout(sifra), rec);
+    EXPECT_EQ(lidas.cabecalho.dataCredito, QStringLiteral("130524"));
+    ASSERT_EQ(lidas.linhas.size(), 6u);
+    // The numbers the titles are registered under, without their check digit: as sent, the bank's
+    // own for the title sent without one, and the one sent without its digit.
+    const QStringList numeros = {QStringLiteral("000000000000303"),
+                                 QStringLiteral("0000") + field(rec[2], 71, 11),
+                                 QStringLiteral("000000000000123")};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const importers::LinhaRetorno &l = lidas.linhas[std::size_t(i)];
+        EXPECT_EQ(l.CODIGO_OCORRENCIA, i < 3 ? 2 : 6);
+        EXPECT_EQ(l.NOSSO_NUMERO, numeros[i % 3]);
+        EXPECT_EQ(l.titulo.nossoNumero, numeros[i % 3]);
+        EXPECT_EQ(l.titulo.chave, 0) << "no key taken from the payer's phone";
+        EXPECT_EQ(l.conta.chave, 0);
+        EXPECT_EQ(l.conta.identificacao, QStringLiteral("00004540691")) << "the company's code at the bank";
+        EXPECT_EQ(l.VALOR_PAGO, i < 3 ? 0 : titulos[i % 3].valor / 100.0);
+    }
+
+    // Without the importer, the same remittance gets Bradesco's own return, which differs from the
+    // one above only in those fields.
+    host::simularBanco(remessa, retorno, 100, friday);
+    const QStringList bradesco = returnRecords(retorno);
+    ASSERT_EQ(bradesco.size(), rec.size());
+    EXPECT_EQ(field(bradesco[1], 38, 25), A(QStringLiteral("34 32891564"), 25));
+    EXPECT_EQ(field(bradesco[1], 127, 20), N(303, 19) + digitoBradesco("09", "00000000303"));
+    auto semOsCampos = [](QString registro, std::initializer_list<std::pair<int, int>> campos) {
+        for (const auto &[pos, len] : campos)
+            registro.replace(pos - 1, len, QString(len, u'#'));
+        return registro;
+    };
+    EXPECT_EQ(semOsCampos(bradesco[0], {{126, 6}}), semOsCampos(rec[0], {{126, 6}}));
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(semOsCampos(bradesco[i], {{18, 11}, {38, 25}, {127, 15}}),
+                  semOsCampos(rec[i], {{18, 11}, {38, 25}, {127, 15}}))
+            << "record " << i + 1;
 }
 
 // Real Bradesco remittances written by other public CNAB projects, read at run time when present.

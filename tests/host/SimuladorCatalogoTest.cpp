@@ -124,7 +124,7 @@ TEST(SimuladorCatalogo, eachBankAnswersEveryTitleAndPaysTheFirstOnesAsItsImporte
         const QString importador =
             QStringLiteral("ex_importa_retorno_cobranca_") + QString::fromLatin1(c.importador);
         EXPECT_TRUE(familia->importadores.contains(importador));
-        const Resposta resposta = familia->responde(r, QStringLiteral("R.REM"), {67, dia});
+        const Resposta resposta = familia->responde(r, QStringLiteral("R.REM"), {67, dia, importador});
         EXPECT_EQ(resposta.titulos, 3);
         EXPECT_EQ(resposta.confirmados, 3);
         EXPECT_EQ(resposta.liquidados, 2);
@@ -188,7 +188,7 @@ TEST(SimuladorCatalogo, aDetailThatIsNotWhatTheBankReadsIsRefusedNamingIt) {
     const Familia *familia = familiaDaRemessa(r);
     ASSERT_NE(familia, nullptr);
     try {
-        familia->responde(r, QStringLiteral("X.REM"), {50, QDate(2026, 7, 17)});
+        familia->responde(r, QStringLiteral("X.REM"), {50, QDate(2026, 7, 17), {}});
         FAIL() << "a letter in the value was accepted";
     } catch (const platform::Error &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("registro 3"))) << e.message().toStdString();
