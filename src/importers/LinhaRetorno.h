@@ -129,6 +129,9 @@ struct LeituraRetorno {
         bool linhaAberta = false;
     } lote;
     int registros = 0; // records read, headers and trailers included
+    // The first record was neither a header nor a detail of the layout: where a bank's file has
+    // its header, this one has something else.
+    bool primeiroEstranho = false;
     int detalhes = 0;  // detail records met (a layout may make one line of several)
 };
 
