@@ -210,7 +210,7 @@ enum TituloColuna {
 // The titles of the company searched for (:EMPRESA) and of its branches; any title for 0.
 const QString kDaEmpresa = QStringLiteral(
     "(:EMPRESA = 0 OR t.CODIGO_EMPRESA = :EMPRESA OR t.CODIGO_EMPRESA IN (SELECT e.CODIGO_EMPRESA "
-    "FROM ORBIS.EMPRESA e WHERE e.CODIGO_EMPRESA_MATRIZ = :EMPRESA))");
+    "FROM ORBIS_FIS.EMPRESA e WHERE e.CODIGO_EMPRESA_MATRIZ = :EMPRESA))");
 
 } // namespace
 
@@ -259,7 +259,7 @@ bool Matching::daEmpresa(double titulo, const QVariant &empresaDoTitulo) {
     if (!cache.empresas) {
         cache.empresas.emplace();
         cache.empresas->insert(empresa_);
-        Query q(c_, QStringLiteral("SELECT CODIGO_EMPRESA FROM ORBIS.EMPRESA WHERE CODIGO_EMPRESA_MATRIZ = "
+        Query q(c_, QStringLiteral("SELECT CODIGO_EMPRESA FROM ORBIS_FIS.EMPRESA WHERE CODIGO_EMPRESA_MATRIZ = "
                                    ":EMPRESA"));
         q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
         q.Open();
