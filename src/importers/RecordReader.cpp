@@ -35,6 +35,9 @@ double RecordReader::moneyFromText(const QString &text) {
 double RecordReader::money(int pos, int len) const {
     const QString field = raw(pos, len);
     if (field.size() == len && isCents(field)) return moneyFromText(field);
+    // A field the bank leaves blank, or that lies in the blanks trimmed off the end of a record,
+    // holds no amount; a payment of nothing is refused when the line is processed.
+    if (field.trimmed().isEmpty()) return 0;
     problemas_ << QStringLiteral("Valor inválido nas posições %1 a %2: \"%3\".").arg(pos).arg(pos + len - 1).arg(field);
     return 0;
 }

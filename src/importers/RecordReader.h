@@ -30,9 +30,9 @@ public:
     QString text(int pos, int len) const { return raw(pos, len).trimmed(); }
     // The field as a number; 0 when it is empty or not a number.
     double number(int pos, int len) const;
-    // An amount written in cents without a separator, in units. A field that is not all digits
-    // (a sign, a separator, an exponent, letters, blanks, the end of the line) reads as 0 and is
-    // listed in problemas().
+    // An amount written in cents without a separator, in units. A blank field reads as 0; one that
+    // is not all digits (a sign, a separator, an exponent, letters, digits cut by the end of the
+    // line) reads as 0 and is listed in problemas().
     double money(int pos, int len) const;
     // DDMMYY at pos..pos+5 and DDMMYYYY at pos..pos+7; invalid (Null) for zeros or a text that is
     // not a date.

@@ -67,7 +67,7 @@ TEST(RecordReader, numbersAndAmountsDefaultToZeroAndNeverRaise) {
     EXPECT_EQ(r.money(500, 13), 0);
 }
 
-TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLine) {
+TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLineUnlessBlank) {
     const struct {
         const char *field;
         double value;
@@ -75,7 +75,7 @@ TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLine)
     } cases[] = {
         {"0000000204774", 2047.74, false}, {"0000000000000", 0, false},   {"-000000204774", 0, true},
         {"00000001E+300", 0, true},        {"00000002047,7", 0, true},    {"00000002047.7", 0, true},
-        {"0000000ABCDEF", 0, true},        {"             ", 0, true},    {"      2047474", 0, true},
+        {"0000000ABCDEF", 0, true},        {"             ", 0, false},    {"      2047474", 0, true},
         {"+000000204774", 0, true},
     };
     for (const auto &c : cases) {
@@ -83,7 +83,10 @@ TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLine)
         EXPECT_DOUBLE_EQ(r.money(2, 13), c.value) << c.field;
         EXPECT_EQ(r.problemas().size(), c.problem ? 1 : 0) << c.field;
     }
-    // Cut by the end of the line.
+    // A field the bank left blank holds nothing, and reads so; cut by the end of the line, it does not.
+    const RecordReader aparado(QStringLiteral("1"));
+    EXPECT_EQ(aparado.money(2, 13), 0);
+    EXPECT_TRUE(aparado.problemas().isEmpty());
     const RecordReader curto(QStringLiteral("10000000204"));
     EXPECT_EQ(curto.money(2, 13), 0);
     EXPECT_EQ(curto.problemas(),

@@ -446,7 +446,9 @@ TEST_P(Processamento, refusalsBeforeTheRunChangeNothing) {
         SCOPED_TRACE(c.name);
         abreLista();
         ScriptedDialogs d;
-        importa(QStringLiteral("CB15030%1.RET").arg(++n), {liquidacao(0, valor(titulos[0]))}, d,
+        ++n; // each case's file of its own contents: the same file twice would be asked about
+        importa(QStringLiteral("CB15030%1.RET").arg(n),
+                {liquidacao(0, valor(titulos[0]), QStringLiteral("1%10130").arg(4 + n))}, d,
                 [&](returns::TF_ArquivoRetornoDetalhe &tela) {
                     c.prepara();
                     tela.FormShow();

@@ -70,9 +70,9 @@ struct Member {
     const char *fileNameLabel; // "Nome do arquivo fora do padrão para <label>..."
     const char *layoutLabel;   // "Layout "CNAB240" não disponível para <label>"
     Differences differs;
-    // The bank codes the header (77-79) may carry; none for the members whose files other
+    // The bank code the header (77-79) carries; none for the members whose files other
     // institutions write in Bradesco's layout under codes of their own.
-    std::set<QString> headerBanks = {};
+    const char *headerBank = nullptr;
 };
 
 Liquidacao database(double bank) {
@@ -85,14 +85,14 @@ constexpr Liquidacao kOccurrences{};
 const Member kMembers[] = {
     // export                                    name  title account layouts settles        file-name label            layout label
     {"ex_importa_retorno_cobranca_bradesco",      237,  237, 237,   {1, 2}, database(237), "o Banco Bradesco.",      "o Bradesco.",  {},
-        {"237"}},
+        "237"},
     {"ex_importa_retorno_cobranca_athena",        237,  237, 237,   {1, 2}, kOccurrences,  "o Banco Athena.",        "o Athena.",    {}},
     {"ex_importa_retorno_cobranca_bocombbm",      107,  33,  33,    {1, 2}, database(107), "o Banco Bocom BBM.",     "o Bocom BBM.",
         {.nossoNumero = {71, 12}}},
     {"ex_importa_retorno_cobranca_qi_quata",      329,  237, 329,   {1, 2}, database(329), "o Banco QI SCD.",        "o Bradesco.",  {}},
     {"ex_importa_retorno_cobranca_uy3",           457,  457, 457,   {1, 2}, database(457), "o Banco UY3.",           "o UY3.",       {}},
     {"ex_importa_retorno_cobranca_sulinvest",     237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
-        {.writesDataOperacao = false, .settlingOccurrences = {6, 15, 17, 90, 92}}, {"237"}},
+        {.writesDataOperacao = false, .settlingOccurrences = {6, 15, 17, 90, 92}}, "237"},
     {"ex_importa_retorno_cobranca_vale_cred",     237,  237, 237,   {1},    kOccurrences,  "o Factoring ValeCred.",  "a ValeCred.",
         {.writesDataOperacao = false}},
     {"ex_importa_retorno_RedFactoring",           237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
@@ -152,7 +152,7 @@ ImporterLayout layoutOf(const Member &m) {
     layout.fileNameMessage = fileNameMessage(QString::fromUtf8(m.fileNameLabel));
     layout.layoutMessage = layoutMessage(QString::fromUtf8(m.layoutLabel));
     layout.layouts = m.layouts;
-    layout.headerBanks = m.headerBanks;
+    if (m.headerBank) layout.headerBanks = {QString::fromLatin1(m.headerBank)};
     layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
     const Span headerCreditDate = m.differs.headerCreditDate;
     layout.header = [headerCreditDate](const RecordReader &r, CabecalhoRetorno &header) {
