@@ -229,7 +229,7 @@ void colunasDaLinha(const LinhaRetorno &l, const ChavesLinha &chaves,
     texto("SEU_NUMERO", l.SEU_NUMERO);
     texto("NOSSO_NUMERO", l.NOSSO_NUMERO);
     coluna("SEQUENCIAL_TITULO_RECEBER", chaves.titulo);
-    if (l.conta.busca) {
+    if (l.conta.busca || chaves.conta > 0) {
         coluna("SEQUENCIAL_CONTA_CORRENTE", chaves.conta);
         coluna("SEQUENCIAL_CONTA_ORIGINAL", chaves.contaOriginal);
     }

@@ -34,7 +34,7 @@ struct BuscaTitulo {
 
 // How the account of a line is found (LocalizaChaveConta).
 struct BuscaConta {
-    bool busca = true;      // false: the layout leaves both account columns unwritten
+    bool busca = true;      // false: the layout reads no account (the import puts the return's)
     double banco = 0;       // bank code of the lookup
     double numeroConta = 0; // account number in the file (0: none)
     QString identificacao;  // the company's identification at the bank

@@ -118,12 +118,9 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
     idLog_ = 0;
     matching_.setEmpresa(pedido.empresa);
 
-    // The same contents imported before for the account would book its payments twice.
+    // Kept on the return: the same contents imported again for the account would book its payments
+    // twice (asked about once the file has passed the importer's own checks).
     hash_ = pedido.componente ? QByteArray() : hashDoArquivo(pedido.arquivo);
-    if (jaImportado()) {
-        resultado_.recusada = true;
-        return resultado_;
-    }
 
     // The earlier lines go first, on their own, whatever the file turns out to be.
     if (pedido.retorno > 0) {
@@ -181,8 +178,10 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
         transacao_.reset();
     } catch (const platform::SilentAbort &) { // refused, after its own message
         transacao_.reset();
+        const double anterior = resultado_.retornoAnterior;
         resultado_ = {};
         resultado_.recusada = true;
+        resultado_.retornoAnterior = anterior;
         return resultado_;
     } catch (...) {
         transacao_.reset();
@@ -201,6 +200,7 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
 void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
     const int total = int(leitura.linhas.size());
     if (pedido_.retorno <= 0 && total == 0) return; // no return for a file without lines
+    if (jaImportado()) platform::Abort();
     transacao_ = std::make_unique<platform::Transaction>(c_);
     if (pedido_.retorno <= 0)
         pedido_.retorno = novoRetorno(c_, pedido_.empresa, pedido_.banco, pedido_.conta);
@@ -218,6 +218,10 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
     QVector<double> encontrados;
     for (int i = 0; i < total; ++i) {
         chaves[i] = importers::localizaChaves(leitura.linhas[i], alvo, caucionada);
+        // A layout that reads no account (a factoring's own file) books into the account the return
+        // was imported on: a payment is never booked into no account.
+        if (!leitura.linhas[i].conta.busca && pedido_.conta > 0)
+            chaves[i].conta = chaves[i].contaOriginal = pedido_.conta;
         encontrados << chaves[i].titulo;
         if (i % 1000 == 0) progresso(QStringLiteral("Localizando títulos"), i, total);
     }

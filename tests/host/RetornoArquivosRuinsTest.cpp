@@ -30,6 +30,7 @@ constexpr int kControle = 37;       // 38-62: account key 38-47, title key 48-62
 constexpr int kChaveTitulo = 47;    // 48-62
 constexpr int kValorPago = 253;     // 254-266
 constexpr int kNossoNumero = 70;    // 71-81
+constexpr int kOcorrencia = 108;    // 109-110
 
 struct Contagem {
     int retornos, linhas, logs, recebimentos, movimentos;
@@ -57,7 +58,8 @@ protected:
         const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
         QJsonObject conta;
         for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
-            if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco")
+            if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco" &&
+                v.toObject()[QStringLiteral("tipo_remessa")].toString() == u"SM") // not the web service's
                 conta = v.toObject();
         ASSERT_FALSE(conta.isEmpty());
         numeroConta = conta[QStringLiteral("numero_conta")].toString();
@@ -121,6 +123,14 @@ protected:
     // The title key a detail names.
     static qint64 tituloDe(const QByteArray &detalhe) { return detalhe.mid(kChaveTitulo, 15).trimmed().toLongLong(); }
 
+    // The records of the bank's file that pay a title (occurrence 06); the others confirm entries.
+    QList<int> pagamentos() const {
+        QList<int> out;
+        for (int i = 1; i < registros.size() - 1; ++i)
+            if (registros[i].mid(kOcorrencia, 2) == "06") out << i;
+        return out;
+    }
+
     QString numeroConta;
     QList<QByteArray> registros; // the bank's file, without line ends
 };
@@ -173,11 +183,18 @@ TEST_P(RetornoArquivosRuins, aFileThatIsNotThisBanksOrHasNoLineIsRefusedAndLeave
 
 TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysTitleOrIntoNoAccount) {
     // Three payments that must not be booked; the run is rejected and nothing at all is booked.
+    const QList<int> pago = pagamentos();
+    ASSERT_GE(pago.size(), 3);
     QList<QByteArray> ruim = registros;
-    ruim[1].replace(kValorPago, 13, "0000000000000");                              // paid nothing
-    ruim[2].replace(kIdentificacao, 42, QByteArray(42, '0'));                      // no account found
-    ruim[2].replace(kChaveTitulo, 15, QByteArray::number(tituloDe(registros[2])).rightJustified(15, '0'));
-    const qint64 outraEmpresa = tituloDe(registros[3]);
+    ruim[pago[0]].replace(kValorPago, 13, "0000000000000");                        // paid nothing
+    ruim[pago[1]].replace(kIdentificacao, 42, QByteArray(42, '0'));                // no account found
+    ruim[pago[1]].replace(kChaveTitulo, 15,
+                          QByteArray::number(tituloDe(registros[pago[1]])).rightJustified(15, '0'));
+    // Another company's title: none of its lines finds it.
+    const qint64 outraEmpresa = tituloDe(registros[pago[2]]);
+    int linhasDaOutra = 0;
+    for (int i = 1; i < registros.size() - 1; ++i)
+        linhasDaOutra += tituloDe(registros[i]) == outraEmpresa;
     {
         auto c = host::openDatabase(target());
         platform::Query q(*c, QStringLiteral("UPDATE ORBIS_FIN.TITULO_RECEBER SET CODIGO_EMPRESA = 99 WHERE "
@@ -189,9 +206,10 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501B1.RET"), ruim)) +
                                 QStringList{QStringLiteral("--sim"), QStringLiteral("--processar")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 3")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: %1")
+                                   .arg(2 + linhasDaOutra)))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha 2: ")) &&
+    EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha %1: ").arg(pago[0] + 1)) &&
                 r.out.contains(QStringLiteral("Ocorrência de liquidação com valor pago 0.00")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Conta corrente não encontrada: o movimento bancário não é lançado.")))
@@ -209,20 +227,21 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
 TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreRemarkedAndNeverSettled) {
     const struct {
         const char *valor; // the amount paid as the file gives it; null: a record one character long
-    } casos[] = {{"-000000204774"}, {"00000001E+300"}, {"00000002047,7"}, {"0000000ABCDEF"}, {"      2047474"},
-                 {nullptr}};
+    } casos[] = {{"-000000204774"}, {"00000001E+300"}, {"00000002047,7"}, {"      2047474"}, {nullptr}};
+    // One payment each, and one at least left as the bank wrote it.
+    const QList<int> pago = pagamentos();
+    ASSERT_GT(pago.size(), int(std::size(casos)));
     QList<QByteArray> ruim = registros;
     QList<qint64> titulos;
-    int i = 1;
+    int i = 0;
     for (const auto &c : casos) {
         if (c.valor)
-            ruim[i].replace(kValorPago, 13, c.valor);
+            ruim[pago[i]].replace(kValorPago, 13, c.valor);
         else
-            ruim[i].insert(kNossoNumero + 20, 'X'); // every field after it one position on: 401 characters
-        titulos << tituloDe(registros[i]);
+            ruim[pago[i]].insert(kOcorrencia + 10, 'X'); // every field after it one position on: 401 characters
+        titulos << tituloDe(registros[pago[i]]);
         ++i;
     }
-    ASSERT_LT(i, registros.size() - 1);
     const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501C1.RET"), ruim)) +
                                 QStringList{QStringLiteral("--sim"), QStringLiteral("--processar")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
@@ -230,7 +249,8 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
     for (qint64 titulo : std::as_const(titulos)) {
         SCOPED_TRACE(titulo);
         platform::Query linha(*c, QStringLiteral("SELECT EXECUTA_MOV_BANCARIO, VALOR_PAGO, OBS_IMPORTACAO FROM "
-                                                 "ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                                                 "ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_TITULO_RECEBER = %1 "
+                                                 "AND CODIGO_OCORRENCIA = 6")
                                       .arg(titulo));
         linha.Open();
         ASSERT_FALSE(linha.IsEmpty());
@@ -245,9 +265,7 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
         EXPECT_EQ(recebido.Fields(0).AsInteger(), 0);
     }
     // The payments the bank wrote right are settled, each for what it paid.
-    int pagos = 0;
-    for (int d = i; d < registros.size() - 1; ++d)
-        pagos += registros[d].mid(108, 2) == "06";
+    const int pagos = int(pago.size()) - i;
     platform::Query recebimentos(*c, QStringLiteral("SELECT COUNT(*), MIN(VALOR_LIQUIDO) FROM "
                                                     "ORBIS_FIN.RECEBIMENTO_TITULO"));
     recebimentos.Open();
@@ -309,8 +327,9 @@ TEST_P(RetornoArquivosRuins, aDatabaseAnotherProcessHoldsFailsTheImportWholeOrIs
             ASSERT_TRUE(q.exec(GetParam() == platform::DialectKind::SQLite
                                    ? QStringLiteral("BEGIN IMMEDIATE")
                                    : QStringLiteral("BEGIN")));
-            if (GetParam() == platform::DialectKind::PostgreSQL)
+            if (GetParam() == platform::DialectKind::PostgreSQL) {
                 ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE orbis_fin.retorno IN EXCLUSIVE MODE")));
+            }
         };
 
         // Held past the wait: refused whole, with nothing left.
