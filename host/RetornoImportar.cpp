@@ -315,11 +315,12 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     resultado.observacoes = lido.observacoes;
     resultado.naoGravadas = lido.naoGravadas;
     if (!resultado.concluido) {
-        resultado.falha = lido.retornoAnterior > 0
-                              ? QStringLiteral("o arquivo já foi importado no retorno %1 (--sim o importa de novo).")
-                                    .arg(platform::FloatToStr(lido.retornoAnterior))
-                          : lido.concluida ? QStringLiteral("nenhuma linha foi importada.")
-                                           : QStringLiteral("a importação não foi concluída.");
+        resultado.falha =
+            lido.retornoAnterior > 0
+                ? QStringLiteral("o arquivo já foi importado no retorno %1 (--sim o importa de novo).")
+                      .arg(platform::FloatToStr(lido.retornoAnterior))
+            : lido.concluida ? QStringLiteral("nenhuma linha foi importada.")
+                             : QStringLiteral("a importação não foi concluída.");
         return resultado;
     }
     if (!pedido.processar) return resultado;

@@ -56,8 +56,8 @@ void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const Rec
     const std::size_t antes = leitura.linhas.size();
     if (layout.record) {
         layout.record(rec, leitura);
-        leitura.primeiroEstranho = leitura.registros == 1 && leitura.cabecalho.banco.isEmpty() &&
-                                   leitura.linhas.size() == antes;
+        leitura.primeiroEstranho =
+            leitura.registros == 1 && leitura.cabecalho.banco.isEmpty() && leitura.linhas.size() == antes;
     } else if (layout.isHeader && layout.isHeader(rec)) {
         if (layout.header) layout.header(rec, leitura.cabecalho);
         return;
@@ -135,7 +135,8 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
 
     // A UTF-8 file read in a single-byte code page gives each accented letter two positions,
     // moving every field after it.
-    if (!platform::BankFileCodec::configured().multibyte() && ReturnFile::isMultibyteUtf8(form.ArquivoImportado)) {
+    if (!platform::BankFileCodec::configured().multibyte() &&
+        ReturnFile::isMultibyteUtf8(form.ArquivoImportado)) {
         form.ExibeMensagem(kMsgUtf8, TtipoMensagem::alerta);
         platform::Abort();
     }
@@ -293,7 +294,8 @@ bool ReturnFile::isMultibyteUtf8(const QString &path) {
     while (!(chunk = file.read(1024 * 1024)).isEmpty()) {
         if (first && chunk.startsWith("\xEF\xBB\xBF")) return false; // marked: read as UTF-8
         first = false;
-        if (!multibyte) multibyte = std::any_of(chunk.cbegin(), chunk.cend(), [](char c) { return c & 0x80; });
+        if (!multibyte)
+            multibyte = std::any_of(chunk.cbegin(), chunk.cend(), [](char c) { return c & 0x80; });
         const QString texto = utf8.decode(chunk); // decoding happens when the text is taken
         (void)texto;
         if (utf8.hasError()) return false; // 8-bit text with accents of its code page

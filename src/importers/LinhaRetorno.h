@@ -132,7 +132,7 @@ struct LeituraRetorno {
     // The first record was neither a header nor a detail of the layout: where a bank's file has
     // its header, this one has something else.
     bool primeiroEstranho = false;
-    int detalhes = 0;  // detail records met (a layout may make one line of several)
+    int detalhes = 0; // detail records met (a layout may make one line of several)
 };
 
 } // namespace importers

@@ -363,10 +363,11 @@ void ImportacaoRetorno::gravaLog(int registros) {
 // the same contents: imported again only when the person confirms.
 bool ImportacaoRetorno::jaImportado() {
     if (hash_.isEmpty()) return false;
-    Query q(c_, QStringLiteral("SELECT SEQUENCIAL_RETORNO FROM ORBIS_FIN.RETORNO WHERE HASH_ARQUIVO = :HASH "
-                               "AND SEQUENCIAL_RETORNO <> :RETORNO AND ((:CONTA > 0 AND "
-                               "SEQUENCIAL_CONTA_CORRENTE = :CONTA) OR (:CONTA <= 0 AND CODIGO_BANCO = :BANCO "
-                               "AND CODIGO_EMPRESA = :EMPRESA)) ORDER BY SEQUENCIAL_RETORNO"));
+    Query q(c_,
+            QStringLiteral("SELECT SEQUENCIAL_RETORNO FROM ORBIS_FIN.RETORNO WHERE HASH_ARQUIVO = :HASH "
+                           "AND SEQUENCIAL_RETORNO <> :RETORNO AND ((:CONTA > 0 AND "
+                           "SEQUENCIAL_CONTA_CORRENTE = :CONTA) OR (:CONTA <= 0 AND CODIGO_BANCO = :BANCO "
+                           "AND CODIGO_EMPRESA = :EMPRESA)) ORDER BY SEQUENCIAL_RETORNO"));
     q.ParamByName(QStringLiteral("HASH")).setAsString(QString::fromLatin1(hash_));
     q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
     q.ParamByName(QStringLiteral("CONTA")).setAsFloat(pedido_.conta);

@@ -36,16 +36,16 @@ struct PedidoImportacao {
 };
 
 struct ResultadoImportacao {
-    bool concluida = false;  // ended with the completion message
-    bool recusada = false;   // the file was refused, after the message that says why
-    double retorno = 0;      // the return the lines went to (0: none stored in a new return)
+    bool concluida = false;     // ended with the completion message
+    bool recusada = false;      // the file was refused, after the message that says why
+    double retorno = 0;         // the return the lines went to (0: none stored in a new return)
     double retornoAnterior = 0; // the return that already holds the same file, when refused for it
-    int registros = 0;       // records read
-    int linhas = 0;          // lines stored
-    int titulos = 0;         // lines whose title was found
-    int contas = 0;          // lines whose account was found
-    int observacoes = 0;     // lines with import remarks
-    QStringList naoGravadas; // "linha N: reason" of each line that could not be stored
+    int registros = 0;          // records read
+    int linhas = 0;             // lines stored
+    int titulos = 0;            // lines whose title was found
+    int contas = 0;             // lines whose account was found
+    int observacoes = 0;        // lines with import remarks
+    QStringList naoGravadas;    // "linha N: reason" of each line that could not be stored
     double segundos = 0;
 };
 
@@ -83,7 +83,7 @@ private:
     ResultadoImportacao resultado_;
     std::unique_ptr<platform::Transaction> transacao_;
     double idLog_ = 0;
-    QByteArray hash_; // of the file's contents, kept on the return
+    QByteArray hash_;              // of the file's contents, kept on the return
     QHash<QString, bool> liquida_; // settling flag by bank and occurrence, read once per import
 };
 

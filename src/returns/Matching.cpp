@@ -218,9 +218,10 @@ const QString kDaEmpresa = QStringLiteral(
 
 struct Matching::Cache {
     explicit Cache(platform::Connection &c)
-        : routines(c), tituloPorChave(c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.CODIGO_EMPRESA "
-                                                        "FROM ORBIS_FIN.TITULO_RECEBER t WHERE "
-                                                        "t.SEQUENCIAL_TITULO_RECEBER = :TITULO")) {}
+        : routines(c),
+          tituloPorChave(c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.CODIGO_EMPRESA "
+                                           "FROM ORBIS_FIN.TITULO_RECEBER t WHERE "
+                                           "t.SEQUENCIAL_TITULO_RECEBER = :TITULO")) {}
 
     erp::Routines routines;
     Query tituloPorChave;
@@ -259,8 +260,9 @@ bool Matching::daEmpresa(double titulo, const QVariant &empresaDoTitulo) {
     if (!cache.empresas) {
         cache.empresas.emplace();
         cache.empresas->insert(empresa_);
-        Query q(c_, QStringLiteral("SELECT CODIGO_EMPRESA FROM ORBIS_FIS.EMPRESA WHERE CODIGO_EMPRESA_MATRIZ = "
-                                   ":EMPRESA"));
+        Query q(c_,
+                QStringLiteral("SELECT CODIGO_EMPRESA FROM ORBIS_FIS.EMPRESA WHERE CODIGO_EMPRESA_MATRIZ = "
+                               ":EMPRESA"));
         q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
         q.Open();
         for (int i = 0; i < q.RecordCount(); ++i)
@@ -273,11 +275,12 @@ namespace {
 
 void loadTitles(platform::Connection &c, double banco, double empresa, BankTitles &out) {
     // Every title of the bank or of the correspondent bank, for the digit matches.
-    Query all(c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.NUMERO_TITULO_BANCO, "
-                                "t.SEQUENCIAL_CONTA_CORRENTE, t.SEQ_CONTA_CORRESPONDENTE "
-                                "FROM ORBIS_FIN.TITULO_RECEBER t WHERE (t.CODIGO_BANCO = :BANCO "
-                                "OR t.BANCO_CORRESPONDENTE = :BANCO) AND %1 ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
-                         .arg(kDaEmpresa));
+    Query all(
+        c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.NUMERO_TITULO_BANCO, "
+                          "t.SEQUENCIAL_CONTA_CORRENTE, t.SEQ_CONTA_CORRESPONDENTE "
+                          "FROM ORBIS_FIN.TITULO_RECEBER t WHERE (t.CODIGO_BANCO = :BANCO "
+                          "OR t.BANCO_CORRESPONDENTE = :BANCO) AND %1 ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
+               .arg(kDaEmpresa));
     all.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
     all.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
     all.Open();
@@ -499,7 +502,6 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
 // ================================================================ completing a line
 
 namespace {
-
 
 // The title with its company's parameters, for the titles `onde` selects.
 QString sqlDadosTitulo(const QString &onde) {

@@ -24,13 +24,13 @@ using hosttest::Execucao;
 namespace {
 
 // Bradesco CNAB 400 positions (0-based here) the cases corrupt.
-constexpr int kHeaderBanco = 76;    // 77-79
-constexpr int kIdentificacao = 20;  // 21-37
-constexpr int kControle = 37;       // 38-62: account key 38-47, title key 48-62
-constexpr int kChaveTitulo = 47;    // 48-62
-constexpr int kValorPago = 253;     // 254-266
-constexpr int kNossoNumero = 70;    // 71-81
-constexpr int kOcorrencia = 108;    // 109-110
+constexpr int kHeaderBanco = 76;   // 77-79
+constexpr int kIdentificacao = 20; // 21-37
+constexpr int kControle = 37;      // 38-62: account key 38-47, title key 48-62
+constexpr int kChaveTitulo = 47;   // 48-62
+constexpr int kValorPago = 253;    // 254-266
+constexpr int kNossoNumero = 70;   // 71-81
+constexpr int kOcorrencia = 108;   // 109-110
 
 struct Contagem {
     int retornos, linhas, logs, recebimentos, movimentos;
@@ -49,9 +49,10 @@ protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_EQ(cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
-                      .code,
-                  0);
+        ASSERT_EQ(
+            cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
+                .code,
+            0);
         const Execucao info =
             cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
         ASSERT_EQ(info.code, 0) << info.err.toStdString();
@@ -70,14 +71,14 @@ protected:
                 remessa = v.toObject()[QStringLiteral("sequencial_remessa")].toDouble();
         ASSERT_GT(remessa, 0);
         const QString rem = caminho(QStringLiteral("bradesco.rem"));
-        Execucao r =
-            cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), target(), QStringLiteral("--remessa"),
-                      QString::number(qint64(remessa)), QStringLiteral("--saida"), rem});
+        Execucao r = cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), target(),
+                               QStringLiteral("--remessa"), QString::number(qint64(remessa)),
+                               QStringLiteral("--saida"), rem});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         // Every title paid: each detail is a payment.
         const QString ret = caminho(QStringLiteral("CB1501A0.RET"));
-        r = cobranca({QStringLiteral("simular-banco"), QStringLiteral("--remessa"), rem, QStringLiteral("--saida"),
-                      ret, QStringLiteral("--liquidar"), QStringLiteral("100")});
+        r = cobranca({QStringLiteral("simular-banco"), QStringLiteral("--remessa"), rem,
+                      QStringLiteral("--saida"), ret, QStringLiteral("--liquidar"), QStringLiteral("100")});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         QFile f(ret);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -99,10 +100,12 @@ protected:
     }
 
     QStringList importar(const QString &arquivo, const QString &conta = {}) const {
-        return {QStringLiteral("retorno"),   QStringLiteral("importar"), QStringLiteral("--db"),
-                target(),                    QStringLiteral("--empresa"), QStringLiteral("1"),
-                QStringLiteral("--banco"),   QStringLiteral("237"),       QStringLiteral("--conta"),
-                conta.isEmpty() ? numeroConta : conta, QStringLiteral("--arquivo"), arquivo};
+        return {QStringLiteral("retorno"),   QStringLiteral("importar"),
+                QStringLiteral("--db"),      target(),
+                QStringLiteral("--empresa"), QStringLiteral("1"),
+                QStringLiteral("--banco"),   QStringLiteral("237"),
+                QStringLiteral("--conta"),   conta.isEmpty() ? numeroConta : conta,
+                QStringLiteral("--arquivo"), arquivo};
     }
 
     int conta(const QString &sql) {
@@ -121,7 +124,9 @@ protected:
     }
 
     // The title key a detail names.
-    static qint64 tituloDe(const QByteArray &detalhe) { return detalhe.mid(kChaveTitulo, 15).trimmed().toLongLong(); }
+    static qint64 tituloDe(const QByteArray &detalhe) {
+        return detalhe.mid(kChaveTitulo, 15).trimmed().toLongLong();
+    }
 
     // The records of the bank's file that pay a title (occurrence 06); the others confirm entries.
     QList<int> pagamentos() const {
@@ -158,9 +163,15 @@ TEST_P(RetornoArquivosRuins, aFileThatIsNotThisBanksOrHasNoLineIsRefusedAndLeave
         QString conta;
         const char *mensagem;
     } casos[] = {
-        {"Banrisul", comHeader(banrisul), {}, "O arquivo é do banco 041; este retorno lê arquivos do banco 237."},
+        {"Banrisul",
+         comHeader(banrisul),
+         {},
+         "O arquivo é do banco 041; este retorno lê arquivos do banco 237."},
         {"Banco do Brasil", comHeader(brasil), {}, "O arquivo é do banco 001"},
-        {"header inventado", comHeader("999FAKE"), {}, "O primeiro registro do arquivo não é o header do banco 237"},
+        {"header inventado",
+         comHeader("999FAKE"),
+         {},
+         "O primeiro registro do arquivo não é o header do banco 237"},
         {"UTF-8", utf8, {}, "O arquivo está gravado em UTF-8"},
         {"vazio", {}, {}, "nenhuma linha foi importada."},
         {"só o header", {bom.first(), bom.last()}, {}, "nenhuma linha foi importada."},
@@ -186,8 +197,8 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     const QList<int> pago = pagamentos();
     ASSERT_GE(pago.size(), 3);
     QList<QByteArray> ruim = registros;
-    ruim[pago[0]].replace(kValorPago, 13, "0000000000000");                        // paid nothing
-    ruim[pago[1]].replace(kIdentificacao, 42, QByteArray(42, '0'));                // no account found
+    ruim[pago[0]].replace(kValorPago, 13, "0000000000000");         // paid nothing
+    ruim[pago[1]].replace(kIdentificacao, 42, QByteArray(42, '0')); // no account found
     ruim[pago[1]].replace(kChaveTitulo, 15,
                           QByteArray::number(tituloDe(registros[pago[1]])).rightJustified(15, '0'));
     // Another company's title: none of its lines finds it.
@@ -206,15 +217,18 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501B1.RET"), ruim)) +
                                 QStringList{QStringLiteral("--sim"), QStringLiteral("--processar")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: %1")
-                                   .arg(2 + linhasDaOutra)))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: %1")
+                           .arg(2 + linhasDaOutra)))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha %1: ").arg(pago[0] + 1)) &&
                 r.out.contains(QStringLiteral("Ocorrência de liquidação com valor pago 0.00")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Conta corrente não encontrada: o movimento bancário não é lançado.")))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("Conta corrente não encontrada: o movimento bancário não é lançado.")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados."))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
+        << r.out.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
                                    "SEQUENCIAL_TITULO_RECEBER = %1")
                         .arg(outraEmpresa)),
@@ -238,7 +252,8 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
         if (c.valor)
             ruim[pago[i]].replace(kValorPago, 13, c.valor);
         else
-            ruim[pago[i]].insert(kOcorrencia + 10, 'X'); // every field after it one position on: 401 characters
+            ruim[pago[i]].insert(kOcorrencia + 10,
+                                 'X'); // every field after it one position on: 401 characters
         titulos << tituloDe(registros[pago[i]]);
         ++i;
     }
@@ -248,10 +263,11 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
     auto c = host::openDatabase(target());
     for (qint64 titulo : std::as_const(titulos)) {
         SCOPED_TRACE(titulo);
-        platform::Query linha(*c, QStringLiteral("SELECT EXECUTA_MOV_BANCARIO, VALOR_PAGO, OBS_IMPORTACAO FROM "
-                                                 "ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_TITULO_RECEBER = %1 "
-                                                 "AND CODIGO_OCORRENCIA = 6")
-                                      .arg(titulo));
+        platform::Query linha(*c,
+                              QStringLiteral("SELECT EXECUTA_MOV_BANCARIO, VALOR_PAGO, OBS_IMPORTACAO FROM "
+                                             "ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_TITULO_RECEBER = %1 "
+                                             "AND CODIGO_OCORRENCIA = 6")
+                                  .arg(titulo));
         linha.Open();
         ASSERT_FALSE(linha.IsEmpty());
         EXPECT_EQ(linha.Fields(0).AsInteger(), 0);
@@ -294,7 +310,8 @@ TEST_P(RetornoArquivosRuins, theSameFileUnderAnotherNameIsImportedAgainOnlyWhenT
     ASSERT_TRUE(QFile::copy(primeiro, segundo));
     r = cobranca(importar(segundo));
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Este arquivo já foi importado no retorno %1 desta conta").arg(retorno)))
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("Este arquivo já foi importado no retorno %1 desta conta").arg(retorno)))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("o arquivo já foi importado no retorno %1").arg(retorno)))
         << r.err.toStdString();
@@ -324,9 +341,8 @@ TEST_P(RetornoArquivosRuins, aDatabaseAnotherProcessHoldsFailsTheImportWholeOrIs
         ASSERT_TRUE(trava.open());
         QSqlQuery q(trava);
         const auto trava_ = [&] {
-            ASSERT_TRUE(q.exec(GetParam() == platform::DialectKind::SQLite
-                                   ? QStringLiteral("BEGIN IMMEDIATE")
-                                   : QStringLiteral("BEGIN")));
+            ASSERT_TRUE(q.exec(GetParam() == platform::DialectKind::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                                           : QStringLiteral("BEGIN")));
             if (GetParam() == platform::DialectKind::PostgreSQL) {
                 ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE orbis_fin.retorno IN EXCLUSIVE MODE")));
             }

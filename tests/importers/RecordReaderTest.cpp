@@ -73,9 +73,9 @@ TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLineU
         double value;
         bool problem;
     } cases[] = {
-        {"0000000204774", 2047.74, false}, {"0000000000000", 0, false},   {"-000000204774", 0, true},
-        {"00000001E+300", 0, true},        {"00000002047,7", 0, true},    {"00000002047.7", 0, true},
-        {"0000000ABCDEF", 0, true},        {"             ", 0, false},    {"      2047474", 0, true},
+        {"0000000204774", 2047.74, false}, {"0000000000000", 0, false}, {"-000000204774", 0, true},
+        {"00000001E+300", 0, true},        {"00000002047,7", 0, true},  {"00000002047.7", 0, true},
+        {"0000000ABCDEF", 0, true},        {"             ", 0, false}, {"      2047474", 0, true},
         {"+000000204774", 0, true},
     };
     for (const auto &c : cases) {

@@ -494,10 +494,11 @@ TEST_P(Processamento, aConnectionLostMidRunLeavesTheDatabaseAsItWasAndSaysSo) {
     confere(d);
     EXPECT_EQ(totalReceipts(), 0);
     // The log's outcome and items go with the settlements: none of them either.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO_ITEM i JOIN ORBIS_FIN.LOG_RETORNO "
-                                   "l ON l.ID_LOG_RETORNO = i.ID_LOG_RETORNO WHERE l.SEQUENCIAL_RETORNO = %1")
-                        .arg(qint64(retorno))),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO_ITEM i JOIN ORBIS_FIN.LOG_RETORNO "
+                             "l ON l.ID_LOG_RETORNO = i.ID_LOG_RETORNO WHERE l.SEQUENCIAL_RETORNO = %1")
+                  .arg(qint64(retorno))),
+        0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1 "
                                    "AND PROCESSADO = 1")
                         .arg(qint64(retorno))),

@@ -56,6 +56,10 @@ struct Differences {
     bool writesDespesa = true;
     bool writesDataOperacao = true;
     CreditDate creditDate = CreditDate::CreditOrOccurrenceWhenGuaranteed;
+    // The company's control field (38-62) echoes the account and title keys the remittance sent;
+    // a member whose remittance writes something else there (Sifra/Opinião: the payer's phone)
+    // takes no key from it.
+    bool keysInControl = true;
     // Members that settle on a fixed list of occurrences rather than the bank's instruction.
     std::set<int> settlingOccurrences = {6, 15, 17};
 };
@@ -99,7 +103,7 @@ const Member kMembers[] = {
         {.writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
     {"ex_importa_retorno_cobranca_sifra_opiniao", 348,  348, 348,   {1},    database(348), "o Banco Sifra/Opinião.", "o Bradesco.",
         {.nossoNumero = {127, 15}, .identificacao = {18, 11}, .headerCreditDate = {126, 6}, .writesDespesa = false,
-         .writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
+         .writesDataOperacao = false, .creditDate = CreditDate::Occurrence, .keysInControl = false}},
 };
 // clang-format on
 
@@ -117,12 +121,12 @@ LinhaRetorno detail(const RecordReader &r, const LeituraRetorno &file, const Mem
     l.SEU_NUMERO = r.text(kSeuNumero);
     l.NOSSO_NUMERO = r.text(d.nossoNumero);
     l.titulo.banco = m.titleBank;
-    l.titulo.chave = r.number(kChaveTitulo);
+    if (d.keysInControl) l.titulo.chave = r.number(kChaveTitulo);
     l.titulo.nossoNumero = l.NOSSO_NUMERO;
     l.conta.banco = m.accountBank;
     l.conta.numeroConta = r.number(kNumeroConta);
     l.conta.identificacao = r.text(d.identificacao);
-    l.conta.chave = r.number(kChaveConta);
+    if (d.keysInControl) l.conta.chave = r.number(kChaveConta);
     l.CODIGO_OCORRENCIA = r.number(kOcorrencia);
     l.DATA_MOVIMENTO = r.date(kDataOcorrencia).date();
     if (d.writesDataOperacao) l.DATA_OPERACAO = l.DATA_MOVIMENTO;
