@@ -220,6 +220,15 @@ int retornoImportar(const Options &o) {
         err(QStringLiteral("erro: ") + r.falha);
         return 1;
     }
+    // Every detail read is a stored line, or is named here with the reason.
+    for (const QString &linha : r.naoGravadas)
+        err(QStringLiteral("erro: não gravada: ") + linha);
+    if (!r.naoGravadas.isEmpty()) {
+        err(QStringLiteral("erro: %1 linha(s) do arquivo não foram gravadas no retorno %2.")
+                .arg(r.naoGravadas.size())
+                .arg(qint64(r.retorno)));
+        return 1;
+    }
     if (!pedido.processar) return 0;
     const char *situacao = r.processamento == RetornoResultado::Processamento::Sucesso ? "processado"
                            : r.processamento == RetornoResultado::Processamento::Falha ? "rejeitado"

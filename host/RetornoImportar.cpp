@@ -244,9 +244,9 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         return resultado;
     }
 
-    // A new return; an import that does not complete leaves none behind.
-    resultado.retorno = returns::novoRetorno(c, pedido.empresa, pedido.banco, conta.chave);
     if (returns::contaDoServicoBoletos(conta.tipoRemessa)) {
+        // A new return; a send that does not complete leaves none behind.
+        resultado.retorno = returns::novoRetorno(c, pedido.empresa, pedido.banco, conta.chave);
         // The boleto web service reads the file: it is sent, and its reconciliation consulted.
         resultado.servico = true;
         QFile file(arquivo.absoluteFilePath());
@@ -292,8 +292,8 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         processa(c, dialogos, pedido, conta, resultado, progresso);
         return resultado;
     }
+    // A new return, created with the lines: an import that does not complete leaves none behind.
     returns::PedidoImportacao importacao;
-    importacao.retorno = resultado.retorno;
     importacao.banco = pedido.banco;
     importacao.empresa = pedido.empresa;
     importacao.conta = conta.chave;
@@ -307,6 +307,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     importacao.bancoDigitado = pedido.banco;
     const returns::ResultadoImportacao lido =
         returns::ImportacaoRetorno(c, &dialogos, progresso).importa(importacao);
+    resultado.retorno = lido.retorno;
     resultado.concluido = lido.concluida && lido.linhas > 0;
     resultado.linhas = lido.linhas;
     resultado.titulos = lido.titulos;
@@ -314,10 +315,12 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     resultado.observacoes = lido.observacoes;
     resultado.naoGravadas = lido.naoGravadas;
     if (!resultado.concluido) {
-        resultado.falha = lido.concluida ? QStringLiteral("nenhuma linha foi importada.")
-                                         : QStringLiteral("a importação não foi concluída.");
-        returns::excluiRetorno(c, resultado.retorno);
-        resultado.retorno = 0;
+        resultado.falha =
+            lido.retornoAnterior > 0
+                ? QStringLiteral("o arquivo já foi importado no retorno %1 (--sim o importa de novo).")
+                      .arg(platform::FloatToStr(lido.retornoAnterior))
+            : lido.concluida ? QStringLiteral("nenhuma linha foi importada.")
+                             : QStringLiteral("a importação não foi concluída.");
         return resultado;
     }
     if (!pedido.processar) return resultado;

@@ -511,7 +511,8 @@ const std::vector<TableDef> &erpTables() {
              {"EXCLUIDO", Int}, // 1 set aside
              {"SITUACAO_PLUGBOLETO", Text, 20},
              {"TOKEN_RETORNO_PLUGBOLETO", Text, 100},
-             {"ARQUIVO_RETORNO", Blob}, // the processed file
+             {"ARQUIVO_RETORNO", Blob},  // the processed file
+             {"HASH_ARQUIVO", Text, 64}, // SHA-256 of the imported file: the same file is not imported twice
          },
          {"SEQUENCIAL_RETORNO"},
          {{"IX_RETORNO_EMPRESA", {"CODIGO_EMPRESA", "CODIGO_BANCO", "DATA"}}}},

@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,6 +25,10 @@ void openForReading(QFile &file) {
 
 } // namespace
 
+const QString kMsgUtf8 = QStringLiteral(
+    "O arquivo está gravado em UTF-8, com caracteres de mais de um byte: os campos ficariam fora das "
+    "posições do layout. Importe o arquivo como o banco o enviou. Nenhuma linha foi importada.");
+
 QString fileNameMessage(const QString &label) {
     return QStringLiteral("Nome do arquivo fora do padrão para ") + label +
            QStringLiteral("\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");
@@ -34,18 +40,43 @@ QString layoutMessage(const QString &label) {
 
 namespace {
 
-// One record: the header's facts, or a line. A header is never a detail.
+// A record longer than the layout's (beyond blanks at its end) has its fields where the layout
+// does not put them: its lines are never settled. A shorter one is read as it is: banks trim the
+// blanks at the end of a record, and amounts cut by the end read as no amount.
+QString widthProblem(const RecordReader &rec, int width) {
+    if (width <= 0 || rec.size() <= width || rec.line().mid(width).trimmed().isEmpty()) return {};
+    return QStringLiteral("Registro com %1 caracteres; o layout tem %2.").arg(rec.size()).arg(width);
+}
+
+// One record: the header's facts, or a line. A header is never a detail. What the record's
+// reading found wrong goes to the lines it started or completed.
 void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const RecordReader &rec) {
     ++leitura.registros;
     if (leitura.registros == 1) leitura.cabecalho.largura = rec.size();
-    if (layout.record) return layout.record(rec, leitura);
-    if (layout.isHeader && layout.isHeader(rec)) {
+    const std::size_t antes = leitura.linhas.size();
+    if (layout.record) {
+        layout.record(rec, leitura);
+        leitura.primeiroEstranho =
+            leitura.registros == 1 && leitura.cabecalho.banco.isEmpty() && leitura.linhas.size() == antes;
+    } else if (layout.isHeader && layout.isHeader(rec)) {
         if (layout.header) layout.header(rec, leitura.cabecalho);
         return;
+    } else if (layout.isDetail && layout.isDetail(rec) && layout.detail) {
+        ++leitura.detalhes;
+        leitura.linhas.push_back(layout.detail(rec, leitura));
+    } else if (leitura.registros == 1) {
+        leitura.primeiroEstranho = true;
     }
-    if (!layout.isDetail || !layout.isDetail(rec) || !layout.detail) return;
-    ++leitura.detalhes;
-    leitura.linhas.push_back(layout.detail(rec, leitura));
+    std::size_t primeira = antes;
+    if (leitura.linhas.size() == antes) { // a segment completing the line before it
+        if (!layout.record || !leitura.lote.linhaAberta || antes == 0) return;
+        primeira = antes - 1;
+    }
+    QStringList problemas = rec.problemas();
+    const QString largura = widthProblem(rec, layout.widthFor(leitura.layout));
+    if (!largura.isEmpty()) problemas.prepend(largura);
+    for (std::size_t i = primeira; i < leitura.linhas.size(); ++i)
+        leitura.linhas[i].problemas << problemas;
 }
 
 } // namespace
@@ -102,10 +133,51 @@ void runImporter(ImportTarget **formRef, const ImporterLayout &layout) {
     LeituraRetorno preparada;
     if (layout.prepare && !layout.prepare(form, preparada)) return;
 
+    // A UTF-8 file read in a single-byte code page gives each accented letter two positions,
+    // moving every field after it.
+    if (!platform::BankFileCodec::configured().multibyte() &&
+        ReturnFile::isMultibyteUtf8(form.ArquivoImportado)) {
+        form.ExibeMensagem(kMsgUtf8, TtipoMensagem::alerta);
+        platform::Abort();
+    }
+
     LeituraRetorno leitura = readRecords(
         layout, file, item, form.codigo_banco, [&form] { form.ProgressaoImportacao.StepBy(1); },
         std::move(preparada));
+    const QString outroBanco = headerBankProblem(layout, leitura, form.codigo_banco);
+    if (!outroBanco.isEmpty()) {
+        form.ExibeMensagem(outroBanco, TtipoMensagem::alerta);
+        platform::Abort();
+    }
     form.GravaLinhas(leitura);
+}
+
+QString headerBankProblem(const ImporterLayout &layout, const LeituraRetorno &leitura, double codigoBanco) {
+    QStringList esperados;
+    if (layout.bancoDoRetorno)
+        esperados << platform::FloatToStr(codigoBanco);
+    else
+        for (const QString &banco : layout.headerBanks)
+            esperados << banco;
+    if (esperados.isEmpty()) return {};
+    const QString banco = leitura.cabecalho.banco.trimmed();
+    if (banco.isEmpty()) {
+        // Details alone say nothing of their bank; something else where the header goes does.
+        if (leitura.linhas.empty() || !leitura.primeiroEstranho) return {};
+        return QStringLiteral("O primeiro registro do arquivo não é o header do banco %1: não é um arquivo "
+                              "de retorno deste banco. Nenhuma linha foi importada.")
+            .arg(esperados.join(QStringLiteral(" ou ")));
+    }
+    const auto codigo = [](const QString &texto) {
+        return RecordReader::isCents(texto) ? RecordReader::numberFromText(texto) : -1.0;
+    };
+    // Only a bank code written whole is another bank's; a header that moved its fields is let through.
+    if (banco.size() != 3 || codigo(banco) <= 0) return {};
+    for (const QString &e : std::as_const(esperados))
+        if (codigo(banco) == codigo(e)) return {};
+    return QStringLiteral("O arquivo é do banco %1; este retorno lê arquivos do banco %2. Nenhuma linha foi "
+                          "importada.")
+        .arg(banco, esperados.join(QStringLiteral(" ou ")));
 }
 
 // ------------------------------------------------------------------------------ finding the keys
@@ -158,7 +230,7 @@ void colunasDaLinha(const LinhaRetorno &l, const ChavesLinha &chaves,
     texto("SEU_NUMERO", l.SEU_NUMERO);
     texto("NOSSO_NUMERO", l.NOSSO_NUMERO);
     coluna("SEQUENCIAL_TITULO_RECEBER", chaves.titulo);
-    if (l.conta.busca) {
+    if (l.conta.busca || chaves.conta > 0) {
         coluna("SEQUENCIAL_CONTA_CORRENTE", chaves.conta);
         coluna("SEQUENCIAL_CONTA_ORIGINAL", chaves.contaOriginal);
     }
@@ -202,10 +274,33 @@ bool ReturnFile::readLine(QString &line) {
         ended = rest.endsWith('\n');
     }
     if (bytes.endsWith('\r')) bytes.chop(1);
-    if (first_ && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    // A byte-order mark says the file is UTF-8: read so, each character keeps one position.
+    if (first_ && bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        utf8_ = true;
+    }
     first_ = false;
-    line = platform::BankFileCodec::configured().decode(bytes);
+    line = utf8_ ? QString::fromUtf8(bytes) : platform::BankFileCodec::configured().decode(bytes);
     return true;
+}
+
+bool ReturnFile::isMultibyteUtf8(const QString &path) {
+    QFile file(path);
+    openForReading(file);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    bool multibyte = false;
+    QByteArray chunk;
+    bool first = true;
+    while (!(chunk = file.read(1024 * 1024)).isEmpty()) {
+        if (first && chunk.startsWith("\xEF\xBB\xBF")) return false; // marked: read as UTF-8
+        first = false;
+        if (!multibyte)
+            multibyte = std::any_of(chunk.cbegin(), chunk.cend(), [](char c) { return c & 0x80; });
+        const QString texto = utf8.decode(chunk); // decoding happens when the text is taken
+        (void)texto;
+        if (utf8.hasError()) return false; // 8-bit text with accents of its code page
+    }
+    return multibyte;
 }
 
 int ReturnFile::countLines(const QString &path) {

@@ -90,6 +90,10 @@ LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file,
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem = 1,
                            double codigoBanco = 0, LeituraRetorno inicial = {});
 
+// The refusal of a file whose header names another bank than the layout's (or, for layouts of any
+// bank, the return's `codigoBanco`); empty when the file may be read.
+QString headerBankProblem(const ImporterLayout &layout, const LeituraRetorno &leitura, double codigoBanco);
+
 // Runs the frame for the host's variable that holds the target.
 void runImporter(ImportTarget **form, const ImporterLayout &layout);
 
@@ -103,12 +107,15 @@ public:
     explicit ReturnFile(const QString &path); // raises IOError when the file cannot be read
     bool readLine(QString &line);             // false at the end of the file
 
+    // True when the file is UTF-8 text with characters of more than one byte (an accented letter).
+    static bool isMultibyteUtf8(const QString &path);
     // The number of lines readLine yields, counted without holding the file in memory.
     static int countLines(const QString &path);
 
 private:
     QFile file_;
     bool first_ = true;
+    bool utf8_ = false;
 };
 
 // ------------------------------------------------------------------------------ finding the keys

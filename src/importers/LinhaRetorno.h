@@ -34,7 +34,7 @@ struct BuscaTitulo {
 
 // How the account of a line is found (LocalizaChaveConta).
 struct BuscaConta {
-    bool busca = true;      // false: the layout leaves both account columns unwritten
+    bool busca = true;      // false: the layout reads no account (the import puts the return's)
     double banco = 0;       // bank code of the lookup
     double numeroConta = 0; // account number in the file (0: none)
     QString identificacao;  // the company's identification at the bank
@@ -129,7 +129,10 @@ struct LeituraRetorno {
         bool linhaAberta = false;
     } lote;
     int registros = 0; // records read, headers and trailers included
-    int detalhes = 0;  // detail records met (a layout may make one line of several)
+    // The first record was neither a header nor a detail of the layout: where a bank's file has
+    // its header, this one has something else.
+    bool primeiroEstranho = false;
+    int detalhes = 0; // detail records met (a layout may make one line of several)
 };
 
 } // namespace importers

@@ -20,8 +20,29 @@ double RecordReader::numberFromText(const QString &text) {
     return std::isfinite(value) ? value : 0;
 }
 
+// Digits alone: a sign, a decimal separator or an exponent would make another amount of the field.
+bool RecordReader::isCents(const QString &text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
 double RecordReader::moneyFromText(const QString &text) {
-    return platform::RoundCents(numberFromText(text) / 100);
+    return isCents(text) ? platform::RoundCents(numberFromText(text) / 100) : 0;
+}
+
+double RecordReader::money(int pos, int len) const {
+    const QString field = raw(pos, len);
+    if (field.size() == len && isCents(field)) return moneyFromText(field);
+    // A field the bank leaves blank, or that lies in the blanks trimmed off the end of a record,
+    // holds no amount; a payment of nothing is refused when the line is processed.
+    if (field.trimmed().isEmpty()) return 0;
+    problemas_ << QStringLiteral("Valor inválido nas posições %1 a %2: \"%3\".")
+                      .arg(pos)
+                      .arg(pos + len - 1)
+                      .arg(field);
+    return 0;
 }
 
 int RecordReader::fullYear(int twoDigitYear, int currentYear) {

@@ -19,6 +19,8 @@ public:
     QByteArray encode(const QString &text) const;
     QString decode(const QByteArray &bytes) const;
     const QString &name() const { return name_; }
+    // A character may take more than one byte.
+    bool multibyte() const { return kind_ == Kind::Utf8; }
 
 private:
     enum class Kind { Cp1252, Latin1, Utf8, Qt } kind_;

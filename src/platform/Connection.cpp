@@ -1,6 +1,7 @@
 #include "platform/Connection.h"
 
 #include "platform/Errors.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,8 +22,24 @@ QString driverReason(const QSqlError &e) {
 }
 } // namespace
 
+// A lock another process held past the wait (SQLite's BUSY and LOCKED, PostgreSQL's
+// lock_not_available): the statement did nothing, and says so in the operator's words.
+bool databaseBusy(const QSqlError &e) {
+    bool numeric = false;
+    const int code = e.nativeErrorCode().toInt(&numeric);
+    if (numeric) return (code & 0xff) == 5 || (code & 0xff) == 6;
+    return e.nativeErrorCode() == u"55P03";
+}
+
 QString databaseRefusal(const QSqlError &e) {
+    if (databaseBusy(e)) return kBancoOcupado;
     return QStringLiteral("O banco de dados recusou o comando: ") + driverReason(e);
+}
+
+int busyTimeoutMs() {
+    bool ok = false;
+    const int ms = Settings::value(QStringLiteral("database/busy_timeout")).trimmed().toInt(&ok);
+    return ok && ms >= 0 ? ms : 10000;
 }
 
 QString checkedIdentifier(const QString &name, bool allowQualified) {
@@ -150,7 +167,7 @@ void Connection::openSqlite() {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), key_);
     // The main file holds nothing of the ERP; the schemas are attached to it.
     db_.setDatabaseName(QDir(folder).filePath(QStringLiteral("SESSAO.db")));
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
     if (!db_.open())
         throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") +
                             driverReason(db_.lastError()));
@@ -202,6 +219,8 @@ void Connection::openPostgres() {
         throw DatabaseError(QStringLiteral("Falha ao conectar ao PostgreSQL: ") + reason);
     }
     execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    // A row another session keeps locked is waited for a bounded time, as SQLite's busy wait.
+    execute(QStringLiteral("SET lock_timeout = %1").arg(busyTimeoutMs()));
 }
 
 void Connection::close() {
@@ -240,6 +259,14 @@ void Connection::rollback() {
     }
 }
 
+namespace {
+// A counter that could not move because another process holds the database is not a missing one.
+QString sequenceFailure(const QSqlQuery &q, const QString &sequence) {
+    if (databaseBusy(q.lastError())) return kBancoOcupado;
+    return QStringLiteral("Sequence %1 não existe!").arg(sequence);
+}
+} // namespace
+
 double Connection::nextValue(const QString &sequence) {
     const QString qualified = checkedIdentifier(sequence);
     const int dot = qualified.indexOf(u'.');
@@ -247,7 +274,7 @@ double Connection::nextValue(const QString &sequence) {
     const QString name = (dot < 0 ? qualified : qualified.mid(dot + 1)).toUpper();
     QSqlQuery q(db_);
     if (!q.exec(dialect().nextValueStatement(schema, name)) || !q.next())
-        throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+        throw DatabaseError(sequenceFailure(q, qualified));
     return q.value(0).toDouble();
 }
 
@@ -266,8 +293,7 @@ QVector<double> Connection::nextValues(const QString &sequence, int count) {
                                            "RETURNING VALOR")
                                 .arg(schema, name)
                                 .arg(count);
-        if (!q.exec(sql) || !q.next())
-            throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+        if (!q.exec(sql) || !q.next()) throw DatabaseError(sequenceFailure(q, qualified));
         const double last = q.value(0).toDouble();
         q.finish();
         for (int i = count - 1; i >= 0; --i)
@@ -276,7 +302,7 @@ QVector<double> Connection::nextValues(const QString &sequence, int count) {
         const QString sql = QStringLiteral("SELECT nextval('%1.%2') FROM generate_series(1, %3)")
                                 .arg(schema.toLower(), name.toLower())
                                 .arg(count);
-        if (!q.exec(sql)) throw DatabaseError(QStringLiteral("Sequence %1 não existe!").arg(qualified));
+        if (!q.exec(sql)) throw DatabaseError(sequenceFailure(q, qualified));
         while (q.next())
             values << q.value(0).toDouble();
         if (values.size() != count)

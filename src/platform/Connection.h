@@ -22,6 +22,10 @@ namespace platform {
 // What the driver said about a failed statement, inside the module's own words: the driver's text
 // never reaches a person alone.
 QString databaseRefusal(const QSqlError &error);
+// Another process held the database past the configured wait ("database/busy_timeout").
+bool databaseBusy(const QSqlError &error);
+inline const QString kBancoOcupado = QStringLiteral(
+    "O banco de dados recusou o comando: banco de dados ocupado por outro processo. Tente novamente.");
 
 struct ConnectionParams {
     DialectKind driver = DialectKind::SQLite;

@@ -8,9 +8,12 @@
 #include "platform/Query.h"
 #include "platform/Values.h"
 #include "returns/BillingComponent.h"
+#include "returns/ContaRetorno.h"
 #include "returns/LinhasRetorno.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 namespace returns {
@@ -28,6 +31,21 @@ const QString kMsgConcluido = QStringLiteral("Processo de Importação de títul
 
 // Lines stored in one go: the dataset that holds them never grows past this.
 constexpr int kLinhasPorGravacao = 1000;
+
+// A lock another process held past the wait ends the whole import: a line is never left out
+// because the database was busy.
+void paraSeOcupado(const QString &mensagem) {
+    if (mensagem == platform::kBancoOcupado) throw platform::DatabaseError(mensagem);
+}
+
+// The hex SHA-256 of the file's contents; empty when it cannot be read (the importer says why).
+QByteArray hashDoArquivo(const QString &caminho) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&arquivo)) return {};
+    return hash.result().toHex();
+}
 
 } // namespace
 
@@ -98,10 +116,14 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
     resultado_ = {};
     liquida_.clear();
     idLog_ = 0;
-    matching_.reset();
+    matching_.setEmpresa(pedido.empresa);
+
+    // Kept on the return: the same contents imported again for the account would book its payments
+    // twice (asked about once the file has passed the importer's own checks).
+    hash_ = pedido.componente ? QByteArray() : hashDoArquivo(pedido.arquivo);
 
     // The earlier lines go first, on their own, whatever the file turns out to be.
-    {
+    if (pedido.retorno > 0) {
         Query q(c_,
                 QStringLiteral("DELETE FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO"));
         q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido.retorno);
@@ -146,15 +168,20 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
             importers::ImportTarget *alvoImportador = &alvo;
             importador(&alvoImportador);
         }
-        // The import log, then everything at once.
-        if (!transacao_) transacao_ = std::make_unique<platform::Transaction>(c_);
-        gravaLog(resultado_.linhas);
-        transacao_->commit();
+        // The import log, then everything at once. A new return with no line is not kept.
+        if (pedido_.retorno > 0) {
+            if (!transacao_) transacao_ = std::make_unique<platform::Transaction>(c_);
+            gravaLog(resultado_.linhas);
+            if (resultado_.linhas > 0) registraArquivo();
+            transacao_->commit();
+        }
         transacao_.reset();
     } catch (const platform::SilentAbort &) { // refused, after its own message
         transacao_.reset();
+        const double anterior = resultado_.retornoAnterior;
         resultado_ = {};
         resultado_.recusada = true;
+        resultado_.retornoAnterior = anterior;
         return resultado_;
     } catch (...) {
         transacao_.reset();
@@ -162,6 +189,7 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
     }
     resultado_.registros = alvo.registros;
     resultado_.concluida = true;
+    resultado_.retorno = pedido_.retorno;
     resultado_.segundos = cronometro.nsecsElapsed() / 1e9;
     returns::ExibeMensagem(dialogs_(), kMsgConcluido, TtipoMensagem::informacao);
     return resultado_;
@@ -170,9 +198,13 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
 // ------------------------------------------------------------------------------ the lines
 
 void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
-    transacao_ = std::make_unique<platform::Transaction>(c_);
-    gravaLog(0); // the log row the lines' error rows belong to
     const int total = int(leitura.linhas.size());
+    if (pedido_.retorno <= 0 && total == 0) return; // no return for a file without lines
+    if (jaImportado()) platform::Abort();
+    transacao_ = std::make_unique<platform::Transaction>(c_);
+    if (pedido_.retorno <= 0)
+        pedido_.retorno = novoRetorno(c_, pedido_.empresa, pedido_.banco, pedido_.conta);
+    gravaLog(0); // the log row the lines' error rows belong to
 
     // The titles the file names by key, at once; then each line's title and account, in file order
     // (an account's guaranteed-collection flag carries over to the lines whose account is not found).
@@ -186,6 +218,10 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
     QVector<double> encontrados;
     for (int i = 0; i < total; ++i) {
         chaves[i] = importers::localizaChaves(leitura.linhas[i], alvo, caucionada);
+        // A layout that reads no account (a factoring's own file) books into the account the return
+        // was imported on: a payment is never booked into no account.
+        if (!leitura.linhas[i].conta.busca && pedido_.conta > 0)
+            chaves[i].conta = chaves[i].contaOriginal = pedido_.conta;
         encontrados << chaves[i].titulo;
         if (i % 1000 == 0) progresso(QStringLiteral("Localizando títulos"), i, total);
     }
@@ -203,6 +239,7 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
         colunas.push_back(
             {linhas.Fields(i).FieldName(), linhas.Fields(i).DataType(), linhas.Fields(i).Size()});
     linhas.OnReconcileError = [this](platform::ClientDataSet &ds, const platform::UpdateError &e) {
+        paraSeOcupado(e.message);
         const int linha = ds.FieldByName(QStringLiteral("LINHA")).Index();
         resultado_.naoGravadas
             << QStringLiteral("linha %1: %2").arg(platform::VarToStr(e.values[linha]), e.message);
@@ -265,6 +302,7 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
         } catch (const platform::SilentAbort &) { // the completion refused the whole import
             throw;
         } catch (const platform::Error &e) { // this line only
+            paraSeOcupado(e.message());
             if (linhas.State() != platform::DataSetState::Browse) linhas.Cancel();
             resultado_.naoGravadas
                 << QStringLiteral("linha %1: %2").arg(platform::FloatToStr(l.LINHA), e.message());
@@ -318,6 +356,46 @@ void ImportacaoRetorno::gravaLog(int registros) {
     q.ParamByName(QStringLiteral("ARQUIVO")).setAsString(pedido_.arquivo);
     q.ParamByName(QStringLiteral("REGISTROS")).setAsInteger(registros);
     q.ParamByName(QStringLiteral("ID")).setAsFloat(idLog_);
+    q.ExecSQL();
+}
+
+// Another return of the account (of the bank and company when the account is not known) holds
+// the same contents: imported again only when the person confirms.
+bool ImportacaoRetorno::jaImportado() {
+    if (hash_.isEmpty()) return false;
+    Query q(c_,
+            QStringLiteral("SELECT SEQUENCIAL_RETORNO FROM ORBIS_FIN.RETORNO WHERE HASH_ARQUIVO = :HASH "
+                           "AND SEQUENCIAL_RETORNO <> :RETORNO AND ((:CONTA > 0 AND "
+                           "SEQUENCIAL_CONTA_CORRENTE = :CONTA) OR (:CONTA <= 0 AND CODIGO_BANCO = :BANCO "
+                           "AND CODIGO_EMPRESA = :EMPRESA)) ORDER BY SEQUENCIAL_RETORNO"));
+    q.ParamByName(QStringLiteral("HASH")).setAsString(QString::fromLatin1(hash_));
+    q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
+    q.ParamByName(QStringLiteral("CONTA")).setAsFloat(pedido_.conta);
+    q.ParamByName(QStringLiteral("BANCO")).setAsFloat(pedido_.banco);
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(pedido_.empresa);
+    q.Open();
+    if (q.IsEmpty()) return false;
+    const double anterior = q.Fields(0).AsFloat();
+    q.Close();
+    if (returns::ExibeMensagem(dialogs_(),
+                               QStringLiteral("Este arquivo já foi importado no retorno %1 desta conta; "
+                                              "importá-lo de novo lança os mesmos pagamentos outra vez.\r\r"
+                                              "Deseja importá-lo mesmo assim?")
+                                   .arg(platform::FloatToStr(anterior)),
+                               TtipoMensagem::confirmacao))
+        return false;
+    resultado_.retornoAnterior = anterior;
+    return true;
+}
+
+// The file the lines came from, and what it held, kept on the return.
+void ImportacaoRetorno::registraArquivo() {
+    Query q(c_, QStringLiteral("UPDATE ORBIS_FIN.RETORNO SET NOME_ARQUIVO = :ARQUIVO, HASH_ARQUIVO = :HASH "
+                               "WHERE SEQUENCIAL_RETORNO = :RETORNO"));
+    q.ParamByName(QStringLiteral("ARQUIVO")).setAsString(pedido_.arquivo.left(255));
+    q.ParamByName(QStringLiteral("HASH"))
+        .setValue(hash_.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(hash_)));
+    q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
     q.ExecSQL();
 }
 

@@ -19,7 +19,9 @@
 namespace returns {
 
 struct PedidoImportacao {
-    double retorno = 0;  // SEQUENCIAL_RETORNO
+    // SEQUENCIAL_RETORNO; 0: a new return of the company, bank and account below, created with the
+    // lines (an import that stores none leaves no return).
+    double retorno = 0;
     double banco = 0;    // the return's bank
     double empresa = 0;  // the return's company: lines with no company of their own are stored under it
     double conta = 0;    // the account on the return (SEQUENCIAL_CONTA_CORRENTE), 0 when not known
@@ -34,14 +36,16 @@ struct PedidoImportacao {
 };
 
 struct ResultadoImportacao {
-    bool concluida = false;  // ended with the completion message
-    bool recusada = false;   // the file was refused, after the message that says why
-    int registros = 0;       // records read
-    int linhas = 0;          // lines stored
-    int titulos = 0;         // lines whose title was found
-    int contas = 0;          // lines whose account was found
-    int observacoes = 0;     // lines with import remarks
-    QStringList naoGravadas; // "linha N: reason" of each line that could not be stored
+    bool concluida = false;     // ended with the completion message
+    bool recusada = false;      // the file was refused, after the message that says why
+    double retorno = 0;         // the return the lines went to (0: none stored in a new return)
+    double retornoAnterior = 0; // the return that already holds the same file, when refused for it
+    int registros = 0;          // records read
+    int linhas = 0;             // lines stored
+    int titulos = 0;            // lines whose title was found
+    int contas = 0;             // lines whose account was found
+    int observacoes = 0;        // lines with import remarks
+    QStringList naoGravadas;    // "linha N: reason" of each line that could not be stored
     double segundos = 0;
 };
 
@@ -65,6 +69,8 @@ private:
     class Alvo;
     void gravaLinhas(Alvo &alvo, importers::LeituraRetorno &leitura);
     void gravaLog(int registros);
+    bool jaImportado();
+    void registraArquivo();
     void leComponente(Alvo &alvo);
     void progresso(const QString &etapa, int feitos, int total);
 
@@ -77,6 +83,7 @@ private:
     ResultadoImportacao resultado_;
     std::unique_ptr<platform::Transaction> transacao_;
     double idLog_ = 0;
+    QByteArray hash_;              // of the file's contents, kept on the return
     QHash<QString, bool> liquida_; // settling flag by bank and occurrence, read once per import
 };
 

@@ -161,6 +161,17 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
         throw Error(QStringLiteral(" Título não encontrado no banco de dados."));
     if (p.INSERE_INSTRUCAO == 1 && VarIsNull(nuloSeZero(p.INSTRUCAO_RETORNADA)))
         throw Error(QStringLiteral(" Ocorrência sem instrução de cobrança cadastrada para o banco."));
+    // A payment books money: an amount above zero, into an account of the database.
+    if (p.BAIXADO == 0 && (p.INSERE_RECEBIMENTO == 1 || p.INSERE_RECEBIMENTO_FATURA == 1)) {
+        if (RoundCents(p.VALOR_PAGO) <= 0)
+            throw Error(
+                QStringLiteral(" Ocorrência de liquidação com valor pago %1: recebimento de valor zero "
+                               "ou negativo não é lançado.")
+                    .arg(QString::number(RoundCents(p.VALOR_PAGO), 'f', 2)));
+        if (p.INSERE_RECEBIMENTO_FATURA != 1 && VarToFloat(p.SEQUENCIAL_CONTA_CORRENTE) <= 0)
+            throw Error(
+                QStringLiteral(" Conta corrente não encontrada: o movimento bancário não é lançado."));
+    }
 
     // The title's numbers and collection flag (a settled title is never written: nothing of it
     // would change, and the database refuses to).

@@ -184,15 +184,44 @@ struct EscritaLinha {
 
 const QString kCaptionAdvertencia = QStringLiteral(".:: Advertência ::.");
 
+// What completing a line reads of its title, in this order.
+enum TituloColuna {
+    TITULO,
+    CODIGO_EMPRESA,
+    CODIGO_EMPRESA_LOCAL,
+    NUMERO_TITULO,
+    NUMERO_TITULO_BANCO,
+    VALOR, // open value
+    DATA_BAIXA,
+    DATA_DESCONTO,
+    DESCONTO,
+    DATA_VENCIMENTO,
+    QTD_RECEBIMENTO,
+    CODIGO_ESPECIE_MOVIMENTO,
+    CODIGO_HISTORICO,
+    CODIGO_TIPO_BAIXA,
+    CONTA_ACRESCIMO1,
+    TIPO_DESCONTO_COBRANCA,
+    INSTRUCAO_ABATIMENTO_COBRANCA,
+    CONTA_DESCONTO1,
+    CARTEIRA_ESP_COBRANCA,
+};
+
+// The titles of the company searched for (:EMPRESA) and of its branches; any title for 0.
+const QString kDaEmpresa = QStringLiteral(
+    "(:EMPRESA = 0 OR t.CODIGO_EMPRESA = :EMPRESA OR t.CODIGO_EMPRESA IN (SELECT e.CODIGO_EMPRESA "
+    "FROM ORBIS_FIS.EMPRESA e WHERE e.CODIGO_EMPRESA_MATRIZ = :EMPRESA))");
+
 } // namespace
 
 // ================================================================ the cache
 
 struct Matching::Cache {
     explicit Cache(platform::Connection &c)
-        : routines(c), tituloPorChave(c, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM "
-                                                        "ORBIS_FIN.TITULO_RECEBER WHERE "
-                                                        "SEQUENCIAL_TITULO_RECEBER = :TITULO")) {}
+        : routines(c),
+          tituloPorChave(c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.CODIGO_EMPRESA "
+                                           "FROM ORBIS_FIN.TITULO_RECEBER t WHERE "
+                                           "t.SEQUENCIAL_TITULO_RECEBER = :TITULO")) {}
 
     erp::Routines routines;
     Query tituloPorChave;
@@ -202,6 +231,7 @@ struct Matching::Cache {
     QSet<double> chavesLidas;
     QHash<QString, double> liquida; // settling flag by bank and occurrence
     platform::DataSet::Row ultimoTitulo;
+    std::optional<QSet<double>> empresas; // the company searched for and its branches
 
     QHash<double, BankTitles> titles;     // by bank
     QHash<double, BankAccounts> accounts; // by bank
@@ -219,15 +249,40 @@ void Matching::reset() {
     cache_.reset();
 }
 
+void Matching::setEmpresa(double empresa) {
+    empresa_ = empresa;
+    cache_.reset();
+}
+
+bool Matching::daEmpresa(double titulo, const QVariant &empresaDoTitulo) {
+    if (empresa_ == 0 || titulo <= 0) return true;
+    Cache &cache = *cache_;
+    if (!cache.empresas) {
+        cache.empresas.emplace();
+        cache.empresas->insert(empresa_);
+        Query q(c_,
+                QStringLiteral("SELECT CODIGO_EMPRESA FROM ORBIS_FIS.EMPRESA WHERE CODIGO_EMPRESA_MATRIZ = "
+                               ":EMPRESA"));
+        q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
+        q.Open();
+        for (int i = 0; i < q.RecordCount(); ++i)
+            cache.empresas->insert(keyOf(q.valueAt(i, 0)));
+    }
+    return cache.empresas->contains(keyOf(empresaDoTitulo));
+}
+
 namespace {
 
-void loadTitles(platform::Connection &c, double banco, BankTitles &out) {
+void loadTitles(platform::Connection &c, double banco, double empresa, BankTitles &out) {
     // Every title of the bank or of the correspondent bank, for the digit matches.
-    Query all(c, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO_BANCO, "
-                                "SEQUENCIAL_CONTA_CORRENTE, SEQ_CONTA_CORRESPONDENTE "
-                                "FROM ORBIS_FIN.TITULO_RECEBER WHERE CODIGO_BANCO = :BANCO "
-                                "OR BANCO_CORRESPONDENTE = :BANCO ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    Query all(
+        c, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER, t.NUMERO_TITULO_BANCO, "
+                          "t.SEQUENCIAL_CONTA_CORRENTE, t.SEQ_CONTA_CORRESPONDENTE "
+                          "FROM ORBIS_FIN.TITULO_RECEBER t WHERE (t.CODIGO_BANCO = :BANCO "
+                          "OR t.BANCO_CORRESPONDENTE = :BANCO) AND %1 ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
+               .arg(kDaEmpresa));
     all.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
+    all.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
     all.Open();
     for (int i = 0; i < all.RecordCount(); ++i) {
         const QString digits = digitsAsNumber(platform::VarToStr(all.valueAt(i, 1)));
@@ -250,9 +305,11 @@ void loadTitles(platform::Connection &c, double banco, BankTitles &out) {
                "JOIN ORBIS_FIN.CARTEIRA w ON w.CODIGO_CARTEIRA = e.CODIGO_CARTEIRA "
                "JOIN ORBIS_FIN.AGENCIA a ON a.SEQUENCIAL_AGENCIA = c.SEQUENCIAL_AGENCIA "
                "WHERE t.CODIGO_BANCO = :BANCO AND t.DATA_BAIXA IS NULL "
-               "AND t.NUMERO_TITULO_BANCO IS NOT NULL AND t.NUMERO_TITULO_BANCO <> '.' "
-               "ORDER BY t.SEQUENCIAL_TITULO_RECEBER"));
+               "AND t.NUMERO_TITULO_BANCO IS NOT NULL AND t.NUMERO_TITULO_BANCO <> '.' AND %1 "
+               "ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
+               .arg(kDaEmpresa));
     open.ParamByName(QStringLiteral("BANCO")).setAsFloat(banco);
+    open.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
     open.Open();
     const int code = int(banco);
     PrintRow r;
@@ -330,19 +387,21 @@ double Matching::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo
 
     // 1. The key the file carries, whatever its bank.
     if (chaveTitulo > 0 && cache.chavesLidas.contains(chaveTitulo)) {
-        if (cache.titulosLidos.contains(chaveTitulo)) found = chaveTitulo;
+        const auto lido = cache.titulosLidos.constFind(chaveTitulo);
+        if (lido != cache.titulosLidos.constEnd() && daEmpresa(chaveTitulo, (*lido)[CODIGO_EMPRESA]))
+            found = chaveTitulo;
     } else if (chaveTitulo > 0) {
         Query &q = cache.tituloPorChave;
         q.ParamByName(QStringLiteral("TITULO")).setAsFloat(chaveTitulo);
         q.Open();
-        if (!q.IsEmpty()) found = keyOf(q.Fields(0).Value());
+        if (!q.IsEmpty() && daEmpresa(chaveTitulo, q.Fields(1).Value())) found = keyOf(q.Fields(0).Value());
         q.Close();
     }
 
     auto titles = cache.titles.find(codigoBanco);
     if (found == 0 && titles == cache.titles.end()) {
         titles = cache.titles.insert(codigoBanco, BankTitles());
-        loadTitles(c_, codigoBanco, *titles);
+        loadTitles(c_, codigoBanco, empresa_, *titles);
     }
     const QString digits = digitsAsNumber(nossoNumero);
     auto byDigits = [&](bool filterAccount) -> double {
@@ -370,10 +429,12 @@ double Matching::LocalizaTituloFactoring(double codigoBanco, const QString &iden
     double identificador = 0;
     if (!platform::TryStrToFloat(identificadorTitulo.trimmed(), identificador) || identificador <= 0)
         return 0;
-    Query q(c_, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM ORBIS_FIN.TITULO_RECEBER "
-                               "WHERE IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR "
-                               "ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    Query q(c_, QStringLiteral("SELECT t.SEQUENCIAL_TITULO_RECEBER FROM ORBIS_FIN.TITULO_RECEBER t "
+                               "WHERE t.IDENTIFICADOR_TITULO_BANCO = :IDENTIFICADOR AND %1 "
+                               "ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
+                    .arg(kDaEmpresa));
     q.ParamByName(QStringLiteral("IDENTIFICADOR")).setAsFloat(identificador);
+    q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
     q.Open();
     return q.IsEmpty() ? 0 : keyOf(q.Fields(0).Value());
 }
@@ -441,29 +502,6 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
 // ================================================================ completing a line
 
 namespace {
-
-// What completing a line reads of its title, in this order.
-enum TituloColuna {
-    TITULO,
-    CODIGO_EMPRESA,
-    CODIGO_EMPRESA_LOCAL,
-    NUMERO_TITULO,
-    NUMERO_TITULO_BANCO,
-    VALOR, // open value
-    DATA_BAIXA,
-    DATA_DESCONTO,
-    DESCONTO,
-    DATA_VENCIMENTO,
-    QTD_RECEBIMENTO,
-    CODIGO_ESPECIE_MOVIMENTO,
-    CODIGO_HISTORICO,
-    CODIGO_TIPO_BAIXA,
-    CONTA_ACRESCIMO1,
-    TIPO_DESCONTO_COBRANCA,
-    INSTRUCAO_ABATIMENTO_COBRANCA,
-    CONTA_DESCONTO1,
-    CARTEIRA_ESP_COBRANCA,
-};
 
 // The title with its company's parameters, for the titles `onde` selects.
 QString sqlDadosTitulo(const QString &onde) {

@@ -24,6 +24,9 @@ public:
 
     // Forgets what was built for the banks (titles may have changed: a new import starts here).
     void reset();
+    // Titles are found among those of this company and its branches only (0: any company): a
+    // return never settles another company's titles. Forgets what was built for the banks.
+    void setEmpresa(double empresa);
     // Reads at once, for a whole file, the titles with these keys and what completing their lines
     // needs of them; later lookups and completions of these keys use what was read. Runs inside
     // the caller's transaction (the keys travel through the key list).
@@ -57,6 +60,7 @@ public:
 
 private:
     struct Cache;
+    bool daEmpresa(double titulo, const QVariant &empresaDoTitulo);
     // The title's row for the completion (read with the file, or now); nullptr when none.
     const platform::DataSet::Row *dadosDoTitulo(double titulo);
     void copiaParametros(platform::DataSet &linha, const platform::DataSet::Row *dados,
@@ -64,6 +68,7 @@ private:
     static void valoresRecebimento(platform::DataSet &linha, const platform::DataSet::Row &dados);
     platform::Connection &c_;
     std::unique_ptr<Cache> cache_;
+    double empresa_ = 0;
 };
 
 } // namespace returns

@@ -359,6 +359,89 @@ TEST_F(ImportTest, binaryFilesAndHugeLinesNeitherCrashNorHang) {
     EXPECT_LT(timer.elapsed(), 30000);
 }
 
+TEST_F(ImportTest, aFileWhoseHeaderNamesAnotherBankOrNoBankIsRefusedBeforeAnyLine) {
+    const struct {
+        const char *caso;
+        QStringList lines;
+        const char *message; // null: read
+    } cases[] = {
+        {"Banrisul",
+         {header({}, {{77, "041BANRISUL"}}), detail(), trailer()},
+         "O arquivo é do banco 041; este retorno lê arquivos do banco 237. Nenhuma linha foi importada."},
+        {"Banco do Brasil, header only", {header({}, {{77, "001"}}), trailer()}, "O arquivo é do banco 001"},
+        {"made-up header",
+         {QStringLiteral("999FAKE"), detail(), trailer()},
+         "O primeiro registro do arquivo não é o header do banco 237"},
+        {"Bradesco", {header(), detail(), trailer()}, nullptr},
+        {"details alone", {detail(), trailer()}, nullptr},
+        {"empty", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caso);
+        FakeTarget t;
+        t.ArquivoImportado = files.write(QStringLiteral("CB010400.RET"), c.lines);
+        if (!c.message) {
+            EXPECT_NO_THROW(runImport(layouts::ex_importa_retorno_cobranca_bradesco, t));
+            EXPECT_TRUE(t.messages.empty());
+            continue;
+        }
+        EXPECT_THROW(runImport(layouts::ex_importa_retorno_cobranca_bradesco, t), platform::SilentAbort);
+        ASSERT_EQ(t.messages.size(), 1u);
+        EXPECT_TRUE(t.messages[0].text.startsWith(QString::fromUtf8(c.message)))
+            << t.messages[0].text.toStdString();
+        EXPECT_EQ(t.messages[0].kind, TtipoMensagem::alerta);
+        EXPECT_EQ(t.cdsRetorno.RecordCount(), 0);
+    }
+    // The same for an importer of any bank: the return's own.
+    FakeTarget cnab240;
+    cnab240.codigo_banco = 104;
+    cnab240.rgLayout.setItemIndex(0);
+    cnab240.ArquivoImportado =
+        files.write(QStringLiteral("RET240.RET"),
+                    {record({{1, "34100000"}, {8, "0"}}, 240), record({{8, "3"}, {14, "T"}}, 240)});
+    EXPECT_THROW(runImport(layouts::ex_importa_retorno_cobranca_cnab240, cnab240), platform::SilentAbort);
+    ASSERT_EQ(cnab240.messages.size(), 1u);
+    EXPECT_TRUE(
+        cnab240.messages[0].text.startsWith(QStringLiteral("O arquivo é do banco 341; este retorno lê "
+                                                           "arquivos do banco 104.")));
+}
+
+TEST_F(ImportTest, aDetailOfAnotherWidthIsNeverSettledBlanksTrimmedAtTheEndAreRead) {
+    const QString bom = detail();
+    import({header(), bom + u'7', bom + QStringLiteral("   "), bom.left(394), bom});
+    const auto &linhas = target.leitura.linhas;
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0].problemas,
+              QStringList{QStringLiteral("Registro com 401 caracteres; o layout tem 400.")});
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+        EXPECT_TRUE(linhas[i].problemas.isEmpty()) << i << linhas[i].problemas.join(u'|').toStdString();
+        EXPECT_DOUBLE_EQ(linhas[i].VALOR_PAGO, 5.00);
+    }
+}
+
+TEST_F(ImportTest, aUtf8FileWithAccentsIsRefusedTheBanksCodePageIsRead) {
+    // An "É" at position 100: two bytes in UTF-8 move every later field one position on.
+    QByteArray linha = detail({{254, "0000000204774"}}).toLatin1();
+    FakeTarget utf8;
+    utf8.ArquivoImportado = files.writeBytes(QStringLiteral("CB010401.RET"),
+                                             header().toLatin1() + "\r\n" +
+                                                 QByteArray(linha).replace(99, 1, "\xC3\x89") + "\r\n");
+    EXPECT_THROW(runImport(layouts::ex_importa_retorno_cobranca_bradesco, utf8), platform::SilentAbort);
+    ASSERT_EQ(utf8.messages.size(), 1u);
+    EXPECT_TRUE(utf8.messages[0].text.startsWith(QStringLiteral("O arquivo está gravado em UTF-8")));
+    EXPECT_EQ(utf8.cdsRetorno.RecordCount(), 0);
+
+    FakeTarget cp1252;
+    cp1252.ArquivoImportado =
+        files.writeBytes(QStringLiteral("CB010402.RET"),
+                         header().toLatin1() + "\r\n" + QByteArray(linha).replace(99, 1, "\xC9") + "\r\n");
+    EXPECT_NO_THROW(runImport(layouts::ex_importa_retorno_cobranca_bradesco, cp1252));
+    EXPECT_TRUE(cp1252.messages.empty()) << cp1252.messages[0].text.toStdString();
+    ASSERT_EQ(cp1252.leitura.linhas.size(), 1u);
+    EXPECT_DOUBLE_EQ(cp1252.leitura.linhas[0].VALOR_PAGO, 2047.74);
+    EXPECT_TRUE(cp1252.leitura.linhas[0].problemas.isEmpty());
+}
+
 // The layout alone: a record in, a typed line out, with no database and no screen.
 TEST(BradescoLayout, aRecordReadsIntoATypedLineWithHowToFindItsTitleAndAccount) {
     const ImporterLayout *layout = findLayout(QStringLiteral("ex_importa_retorno_cobranca_bradesco"));
@@ -439,6 +522,7 @@ TEST(BradescoFamily, membersDifferOnlyAsTheirTableSays) {
         files.write(QStringLiteral("CB.RET"),
                     {header(QStringLiteral("160515"), {{126, "170515"}}),
                      detail({{18, "ABC"},
+                             {38, "0000000007000000000000009"}, // the keys the remittance sent
                              {71, "12345678901X"},
                              {127, "NOSSO-SIFRA-015"},
                              {109, "15"},
@@ -458,6 +542,10 @@ TEST(BradescoFamily, membersDifferOnlyAsTheirTableSays) {
         EXPECT_EQ(t.accountCalls[0].bank, c.accountBank) << name.toStdString();
         EXPECT_EQ(t.accountCalls[0].identificacao, c.identificacao) << name.toStdString();
         EXPECT_EQ(t.titleCalls[0].nossoNumero, c.nossoNumero) << name.toStdString();
+        // Sifra/Opinião's remittance writes the payer's phone where the others send the keys.
+        const bool keys = c.importer != layouts::ex_importa_retorno_cobranca_sifra_opiniao;
+        EXPECT_EQ(t.titleCalls[0].key, keys ? 9 : 0) << name.toStdString();
+        EXPECT_EQ(t.accountCalls[0].chaveConta, keys ? 7 : 0) << name.toStdString();
         EXPECT_EQ(lines[0]["NOSSO_NUMERO"].toString(), c.nossoNumero) << name.toStdString();
         EXPECT_DOUBLE_EQ(lines[0]["VALOR_DESPESA"].toDouble(), c.despesa) << name.toStdString();
         EXPECT_EQ(lines[0]["DATA_OPERACAO"].isNull(), !c.dataOperacao) << name.toStdString();

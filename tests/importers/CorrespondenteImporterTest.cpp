@@ -66,7 +66,7 @@ LinhaRetorno readOne(const char *importer, const QString &line, double returnBan
 TEST(CorrespondenteLayout, abcBrasilReadsBothNumbersTheCarteiraInterestReasonsAndTheCreditDate) {
     const ImporterLayout *layout = findLayout(QStringLiteral("ex_importa_retorno_cobranca_abc_brasil"));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->headerBanks, std::set<QString>{QStringLiteral("246")});
+    EXPECT_TRUE(layout->headerBanks.empty()); // the header carries the bank behind the correspondent
     EXPECT_EQ(layout->recordWidth, 400);
     const LeituraRetorno file = readRecords(*layout, {header(), detail(), trailer()});
     EXPECT_EQ(file.cabecalho.banco, "246");

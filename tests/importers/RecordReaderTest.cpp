@@ -67,6 +67,32 @@ TEST(RecordReader, numbersAndAmountsDefaultToZeroAndNeverRaise) {
     EXPECT_EQ(r.money(500, 13), 0);
 }
 
+TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLineUnlessBlank) {
+    const struct {
+        const char *field;
+        double value;
+        bool problem;
+    } cases[] = {
+        {"0000000204774", 2047.74, false}, {"0000000000000", 0, false}, {"-000000204774", 0, true},
+        {"00000001E+300", 0, true},        {"00000002047,7", 0, true},  {"00000002047.7", 0, true},
+        {"0000000ABCDEF", 0, true},        {"             ", 0, false}, {"      2047474", 0, true},
+        {"+000000204774", 0, true},
+    };
+    for (const auto &c : cases) {
+        const RecordReader r(QStringLiteral("1") + QString::fromLatin1(c.field) + QStringLiteral("9"));
+        EXPECT_DOUBLE_EQ(r.money(2, 13), c.value) << c.field;
+        EXPECT_EQ(r.problemas().size(), c.problem ? 1 : 0) << c.field;
+    }
+    // A field the bank left blank holds nothing, and reads so; cut by the end of the line, it does not.
+    const RecordReader aparado(QStringLiteral("1"));
+    EXPECT_EQ(aparado.money(2, 13), 0);
+    EXPECT_TRUE(aparado.problemas().isEmpty());
+    const RecordReader curto(QStringLiteral("10000000204"));
+    EXPECT_EQ(curto.money(2, 13), 0);
+    EXPECT_EQ(curto.problemas(),
+              QStringList{QStringLiteral("Valor inválido nas posições 2 a 14: \"0000000204\".")});
+}
+
 TEST(RecordReader, datesAreNullForZerosAndForTextsThatAreNotDates) {
     const struct {
         const char *text;

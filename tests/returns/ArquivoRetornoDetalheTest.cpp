@@ -174,9 +174,13 @@ TEST_P(ArquivoRetornoDetalhe, theImporterIsTheAccountsBeforeTheBanksTrimmedAndAn
          "ex_importa_retorno_cobranca_xyz", false},
         {"empty bank importer", "", nullptr, false},
     };
-    const QString path = arquivo(QStringLiteral("CB150104.RET"), detalhesBradesco(2));
+    int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // A file of its own for each case: the same contents again would be asked about.
+        std::vector<Detalhe> detalhes = detalhesBradesco(2);
+        detalhes[1].pago += ++n;
+        const QString path = arquivo(QStringLiteral("CB15010%1.RET").arg(n), detalhes);
         Query b(main(),
                 QStringLiteral(
                     "UPDATE ORBIS_FIN.BANCO SET RETORNO_COBRANCA_ELETRONICA = :N WHERE CODIGO_BANCO = 237"));

@@ -446,7 +446,9 @@ TEST_P(Processamento, refusalsBeforeTheRunChangeNothing) {
         SCOPED_TRACE(c.name);
         abreLista();
         ScriptedDialogs d;
-        importa(QStringLiteral("CB15030%1.RET").arg(++n), {liquidacao(0, valor(titulos[0]))}, d,
+        ++n; // each case's file of its own contents: the same file twice would be asked about
+        importa(QStringLiteral("CB15030%1.RET").arg(n),
+                {liquidacao(0, valor(titulos[0]), QStringLiteral("1%10130").arg(4 + n))}, d,
                 [&](returns::TF_ArquivoRetornoDetalhe &tela) {
                     c.prepara();
                     tela.FormShow();
@@ -491,6 +493,16 @@ TEST_P(Processamento, aConnectionLostMidRunLeavesTheDatabaseAsItWasAndSaysSo) {
             });
     confere(d);
     EXPECT_EQ(totalReceipts(), 0);
+    // The log's outcome and items go with the settlements: none of them either.
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO_ITEM i JOIN ORBIS_FIN.LOG_RETORNO "
+                             "l ON l.ID_LOG_RETORNO = i.ID_LOG_RETORNO WHERE l.SEQUENCIAL_RETORNO = %1")
+                  .arg(qint64(retorno))),
+        0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1 "
+                                   "AND PROCESSADO = 1")
+                        .arg(qint64(retorno))),
+              0);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = %1 "
                              "AND SITUACAO IS NOT NULL")

@@ -56,6 +56,10 @@ struct Differences {
     bool writesDespesa = true;
     bool writesDataOperacao = true;
     CreditDate creditDate = CreditDate::CreditOrOccurrenceWhenGuaranteed;
+    // The company's control field (38-62) echoes the account and title keys the remittance sent;
+    // a member whose remittance writes something else there (Sifra/Opinião: the payer's phone)
+    // takes no key from it.
+    bool keysInControl = true;
     // Members that settle on a fixed list of occurrences rather than the bank's instruction.
     std::set<int> settlingOccurrences = {6, 15, 17};
 };
@@ -70,6 +74,9 @@ struct Member {
     const char *fileNameLabel; // "Nome do arquivo fora do padrão para <label>..."
     const char *layoutLabel;   // "Layout "CNAB240" não disponível para <label>"
     Differences differs;
+    // The bank code the header (77-79) carries; none for the members whose files other
+    // institutions write in Bradesco's layout under codes of their own.
+    const char *headerBank = nullptr;
 };
 
 Liquidacao database(double bank) {
@@ -81,21 +88,22 @@ constexpr Liquidacao kOccurrences{};
 // clang-format off
 const Member kMembers[] = {
     // export                                    name  title account layouts settles        file-name label            layout label
-    {"ex_importa_retorno_cobranca_bradesco",      237,  237, 237,   {1, 2}, database(237), "o Banco Bradesco.",      "o Bradesco.",  {}},
+    {"ex_importa_retorno_cobranca_bradesco",      237,  237, 237,   {1, 2}, database(237), "o Banco Bradesco.",      "o Bradesco.",  {},
+        "237"},
     {"ex_importa_retorno_cobranca_athena",        237,  237, 237,   {1, 2}, kOccurrences,  "o Banco Athena.",        "o Athena.",    {}},
     {"ex_importa_retorno_cobranca_bocombbm",      107,  33,  33,    {1, 2}, database(107), "o Banco Bocom BBM.",     "o Bocom BBM.",
         {.nossoNumero = {71, 12}}},
     {"ex_importa_retorno_cobranca_qi_quata",      329,  237, 329,   {1, 2}, database(329), "o Banco QI SCD.",        "o Bradesco.",  {}},
     {"ex_importa_retorno_cobranca_uy3",           457,  457, 457,   {1, 2}, database(457), "o Banco UY3.",           "o UY3.",       {}},
     {"ex_importa_retorno_cobranca_sulinvest",     237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
-        {.writesDataOperacao = false, .settlingOccurrences = {6, 15, 17, 90, 92}}},
+        {.writesDataOperacao = false, .settlingOccurrences = {6, 15, 17, 90, 92}}, "237"},
     {"ex_importa_retorno_cobranca_vale_cred",     237,  237, 237,   {1},    kOccurrences,  "o Factoring ValeCred.",  "a ValeCred.",
         {.writesDataOperacao = false}},
     {"ex_importa_retorno_RedFactoring",           237,  237, 237,   {1},    kOccurrences,  "o Banco Bradesco.",      "o Bradesco.",
         {.writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
     {"ex_importa_retorno_cobranca_sifra_opiniao", 348,  348, 348,   {1},    database(348), "o Banco Sifra/Opinião.", "o Bradesco.",
         {.nossoNumero = {127, 15}, .identificacao = {18, 11}, .headerCreditDate = {126, 6}, .writesDespesa = false,
-         .writesDataOperacao = false, .creditDate = CreditDate::Occurrence}},
+         .writesDataOperacao = false, .creditDate = CreditDate::Occurrence, .keysInControl = false}},
 };
 // clang-format on
 
@@ -113,12 +121,12 @@ LinhaRetorno detail(const RecordReader &r, const LeituraRetorno &file, const Mem
     l.SEU_NUMERO = r.text(kSeuNumero);
     l.NOSSO_NUMERO = r.text(d.nossoNumero);
     l.titulo.banco = m.titleBank;
-    l.titulo.chave = r.number(kChaveTitulo);
+    if (d.keysInControl) l.titulo.chave = r.number(kChaveTitulo);
     l.titulo.nossoNumero = l.NOSSO_NUMERO;
     l.conta.banco = m.accountBank;
     l.conta.numeroConta = r.number(kNumeroConta);
     l.conta.identificacao = r.text(d.identificacao);
-    l.conta.chave = r.number(kChaveConta);
+    if (d.keysInControl) l.conta.chave = r.number(kChaveConta);
     l.CODIGO_OCORRENCIA = r.number(kOcorrencia);
     l.DATA_MOVIMENTO = r.date(kDataOcorrencia).date();
     if (d.writesDataOperacao) l.DATA_OPERACAO = l.DATA_MOVIMENTO;
@@ -148,6 +156,7 @@ ImporterLayout layoutOf(const Member &m) {
     layout.fileNameMessage = fileNameMessage(QString::fromUtf8(m.fileNameLabel));
     layout.layoutMessage = layoutMessage(QString::fromUtf8(m.layoutLabel));
     layout.layouts = m.layouts;
+    if (m.headerBank) layout.headerBanks = {QString::fromLatin1(m.headerBank)};
     layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
     const Span headerCreditDate = m.differs.headerCreditDate;
     layout.header = [headerCreditDate](const RecordReader &r, CabecalhoRetorno &header) {

@@ -206,7 +206,7 @@ ImporterLayout layoutOf(const Member &m) {
     layout.fileNameMessage = fileNameMessage(QString::fromUtf8(m.fileNameLabel));
     layout.layoutMessage = layoutMessage(QString::fromUtf8(m.layoutLabel));
     layout.layouts = {1};
-    layout.headerBanks = m.headerBanks;
+    // The family's files carry the codes of the banks behind it: not refused by the header.
     layout.recordWidth = 400;
     layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
     layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
