@@ -420,6 +420,39 @@ TEST_P(Processamento, theCompanysRulesHoldBackAnUnderpaidTitle) {
         1);
 }
 
+TEST_P(Processamento, theLogItemsAreWrittenInTheRunsTransaction) {
+    // The log items cannot be written: the settlements they describe are not kept either, so a
+    // run never ends settled with no log of it.
+    abreLista();
+    ScriptedDialogs d;
+    double retorno = 0;
+    importa(QStringLiteral("CB150206.RET"),
+            {liquidacao(0, valor(titulos[0])), liquidacao(1, valor(titulos[1]))}, d,
+            [&](returns::TF_ArquivoRetornoDetalhe &tela) {
+                retorno = retornoAtual();
+                main().execute(
+                    QStringLiteral("ALTER TABLE ORBIS_FIN.LOG_RETORNO_ITEM RENAME TO LOG_RETORNO_ITEM_FORA"));
+                d.expectMessage(kConfirma, ModalResult::Yes);
+                EXPECT_THROW(tela.B_ProcessarRetornoClick(), Error);
+                main().execute(
+                    QStringLiteral("ALTER TABLE ORBIS_FIN.LOG_RETORNO_ITEM_FORA RENAME TO LOG_RETORNO_ITEM"));
+                EXPECT_NE(tela.UltimoProcessamento.resultado,
+                          returns::TF_ArquivoRetornoDetalhe::Resultado::Sucesso);
+            });
+    confere(d);
+    EXPECT_EQ(totalReceipts(), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = %1 "
+                             "AND PROCESSADO = 1")
+                  .arg(qint64(retorno))),
+        0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1 AND "
+                             "PROCESSADO = 1")
+                  .arg(qint64(retorno))),
+        0);
+}
+
 TEST_P(Processamento, refusalsBeforeTheRunChangeNothing) {
     const struct {
         const char *name;
