@@ -85,11 +85,13 @@ QString digits(const QString &text) {
     return out;
 }
 
-// A Bradesco CNAB 400 return over `linhas` titles of the bank, spread evenly over its portfolio.
+// A Bradesco CNAB 400 return over `linhas` titles of the bank, spread evenly over the portfolio of
+// company 1 (the company the return is imported for: another company's titles are not its).
 void escreveRetorno(platform::Connection &c, int linhas, const QString &path) {
     platform::Query q(c, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE, "
                                         "NUMERO_TITULO_BANCO, VALOR FROM ORBIS_FIN.TITULO_RECEBER "
-                                        "WHERE CODIGO_BANCO = 237 ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+                                        "WHERE CODIGO_BANCO = 237 AND CODIGO_EMPRESA = 1 "
+                                        "ORDER BY SEQUENCIAL_TITULO_RECEBER"));
     q.Open();
     if (q.IsEmpty()) throw platform::Error(QStringLiteral("Sem títulos do Bradesco."));
     const int total = q.RecordCount();

@@ -918,7 +918,12 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
     form.qryRemessaCNAB400.setParam(QStringLiteral("SEQUENCIAL_REMESSA"), sequencialRemessa);
     form.qryRemessaCNAB400.LoadData(col.defs(), std::move(rows));
 
-    carregarArquivoItau(form.qryRemessaCNAB400, form.Q_ArquivoItau);
+    // The first Itaú generator's and Banco Real's own row sets are built when a generator opens
+    // them: any other remittance would pay for two copies of every row it never reads.
+    form.Q_ArquivoItau.Close();
+    form.Q_ArquivoItau.OnOpen = [&form](cobranca::HostDataSet &ds) {
+        carregarArquivoItau(form.qryRemessaCNAB400, ds);
+    };
 
     form.Q_Parametros.Close();
     form.Q_Parametros.LoadData({{QStringLiteral("RAZAO_SOCIAL"), FieldType::String, 0}},
@@ -929,7 +934,10 @@ void carregarRemessa(platform::Connection &c, double sequencialRemessa,
 
     form.Q_BradescoRegistro7.Close();
     form.Q_BradescoRegistro7.OnOpen = [&c](cobranca::HostDataSet &ds) { abrirRegistro7(c, ds); };
-    carregarArquivoReal(form, h.plain);
+    form.Q_ArquivoReal.Close();
+    form.Q_ArquivoReal.OnOpen = [&form, plain = h.plain](cobranca::HostDataSet &) {
+        carregarArquivoReal(form, plain);
+    };
 }
 
 } // namespace host

@@ -83,6 +83,15 @@ LayoutCheck standardLayoutCheck(const QString &agent, std::set<int> accepted, bo
     return check;
 }
 
+platform::Field &GeneratorRun::field(const char *column) const {
+    auto it = indices_.find(column);
+    if (it == indices_.end() || it->rows != rows) {
+        const QString name = QString::fromLatin1(column);
+        it = indices_.insert(column, {rows, rows->FieldByName(name).Index(), name});
+    }
+    lastColumn_ = it->name;
+    return rows->Fields(it->index);
+}
 platform::Field &GeneratorRun::field(const QString &column) const {
     lastColumn_ = column;
     return rows->FieldByName(column);
@@ -125,6 +134,7 @@ void runGenerator(TF_ArquivoRemessaDetalhe **formVariable, const GeneratorLayout
     } coluna(&run.lastColumn());
     run.rows = layout.source ? &layout.source(form) : &form.qryRemessaCNAB400;
     try {
+        run.rows->Open(); // a host may fill a layout's own rows only when they are asked for
         run.rows->First();
         const int item = form.rgLayout.ItemIndex;
         if (!layout.layouts.accepts(item)) {

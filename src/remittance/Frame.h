@@ -8,6 +8,7 @@
 #include "remittance/RecordWriter.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <map>
@@ -58,7 +59,11 @@ public:
     ContextoRemessa &form;
     platform::DataSet *rows = nullptr; // the main dataset
 
-    // The current row's column as text / number; a missing column raises field-not-found.
+    // The current row's column as text / number; a missing column raises field-not-found. A
+    // column named by a literal is found by name once per run, then by its index.
+    QString text(const char *column) const { return field(column).AsString(); }
+    double number(const char *column) const { return field(column).AsFloat(); }
+    platform::Field &field(const char *column) const;
     QString text(const QString &column) const;
     double number(const QString &column) const;
     platform::Field &field(const QString &column) const;
@@ -82,6 +87,12 @@ private:
     RecordWriter writer_;
     bool open_ = false;
     mutable QString lastColumn_;
+    struct Indice {
+        const platform::DataSet *rows;
+        int index;
+        QString name;
+    };
+    mutable QHash<const char *, Indice> indices_; // by the literal's address
 };
 
 struct GeneratorLayout {

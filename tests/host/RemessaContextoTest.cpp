@@ -33,10 +33,11 @@ protected:
         platform::Transaction transaction(connection());
         erp::loadDemoData(connection());
         transaction.commit();
-        Query q(connection(), QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE "
-                                             "FROM ORBIS_FIN.REMESSA r JOIN ORBIS_FIN.CONTA_CORRENTE cc "
-                                             "ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
-                                             "WHERE cc.GERADOR_REMESSA = :gerador AND cc.TIPO_REMESSA = 'SM'"));
+        Query q(connection(),
+                QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, r.SEQUENCIAL_CONTA_CORRENTE "
+                               "FROM ORBIS_FIN.REMESSA r JOIN ORBIS_FIN.CONTA_CORRENTE cc "
+                               "ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
+                               "WHERE cc.GERADOR_REMESSA = :gerador AND cc.TIPO_REMESSA = 'SM'"));
         q.ParamByName(QStringLiteral("gerador"))
             .setAsString(QStringLiteral("ex_gera_remessa_cobranca_bradesco"));
         q.Open();
@@ -257,6 +258,7 @@ TEST_P(RemessaContexto, bancoRealsQueryNumbersTwoRecordsPerTitleAndTotalsTheFile
     remittance::ContextoRemessa form(tela); // as the generators read it
     platform::DataSet &main = form.qryRemessaCNAB400;
     platform::DataSet &real = form.Q_ArquivoReal;
+    real.Open(); // built when the generator opens it
     const int n = main.RecordCount();
     ASSERT_GT(n, 0);
     ASSERT_EQ(real.RecordCount(), n);
