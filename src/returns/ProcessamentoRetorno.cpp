@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <ctime>
 
 namespace returns {
@@ -658,12 +659,29 @@ void ProcessamentoRetorno::Execucao::gravaLog(int importados, int rejeitados, in
 // Inside the transaction: the lines' situation, the log and its items, the processed file kept with
 // the return. A crash after the commit leaves the return processed, never half-recorded.
 void ProcessamentoRetorno::Execucao::sucesso() {
+    // Every line of a title the run kept a line of: the lines kept, by the return's index, and the
+    // few lines set aside beside a kept one, by key. (Asked as one statement with a sub-select of
+    // the same table, PostgreSQL planned it over lines written in this transaction, without
+    // statistics yet, as a nested loop whose cost grew with the square of the lines.)
     Query situacao(c, QStringLiteral("UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET SITUACAO = 'O', PROCESSADO = 1 "
-                                     "WHERE SEQUENCIAL_RETORNO = :RETORNO AND SEQUENCIAL_TITULO_RECEBER IN "
-                                     "(SELECT SEQUENCIAL_TITULO_RECEBER FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
-                                     "SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(EXCLUIDO, 0) = 0)"));
+                                     "WHERE SEQUENCIAL_RETORNO = :RETORNO AND COALESCE(EXCLUIDO, 0) = 0"));
     situacao.ParamByName(QStringLiteral("RETORNO")).setAsFloat(p.retorno);
     situacao.ExecSQL();
+    const int excluido = indice.value(QStringLiteral("EXCLUIDO")),
+              titulo = indice.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")),
+              id = indice.value(QStringLiteral("ID_ARQUIVO_RETORNO"));
+    QSet<double> mantidos;
+    for (int row = 0; row < linhas.RecordCount(); ++row)
+        if (VarToFloat(linhas.valueAt(row, excluido)) == 0 && !VarIsNull(linhas.valueAt(row, titulo)))
+            mantidos.insert(VarToFloat(linhas.valueAt(row, titulo)));
+    Query aoLado(c, QStringLiteral("UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET SITUACAO = 'O', PROCESSADO = 1 "
+                                   "WHERE ID_ARQUIVO_RETORNO = :ID"));
+    for (int row = 0; row < linhas.RecordCount(); ++row)
+        if (VarToFloat(linhas.valueAt(row, excluido)) != 0 && !VarIsNull(linhas.valueAt(row, titulo)) &&
+            mantidos.contains(VarToFloat(linhas.valueAt(row, titulo)))) {
+            aoLado.ParamByName(QStringLiteral("ID")).setValue(linhas.valueAt(row, id));
+            aoLado.ExecSQL();
+        }
     gravaLog(r.processados, 0, 1);
     gravaItens();
     gravaErros(avisos);

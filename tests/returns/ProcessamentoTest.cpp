@@ -328,6 +328,9 @@ TEST_P(Processamento, aFailingLineRollsEverySettlementBackAndLeavesOnlyItsMarksA
                         "AND SEQUENCIAL_TITULO_RECEBER = %1")
                         .arg(qint64(titulos[1]))),
               1);
+    // The line set aside is not marked processed; the kept one is.
+    EXPECT_EQ(linhaDoTitulo(retorno, titulos[0], QStringLiteral("PROCESSADO")).toInt(), 1);
+    EXPECT_NE(linhaDoTitulo(retorno, titulos[1], QStringLiteral("PROCESSADO")).toInt(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT EXCLUIDO FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
                         .arg(qint64(retorno))),
               1);
