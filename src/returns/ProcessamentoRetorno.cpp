@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include <ctime>
+#include <memory>
 
 namespace returns {
 
@@ -630,17 +633,33 @@ int ProcessamentoRetorno::Execucao::faturaDoTipo(double tipoBaixa) {
 
 void ProcessamentoRetorno::Execucao::gravaItens() {
     if (itens.empty()) return;
-    QStringList colunas, marcas;
-    for (const char *coluna : kColunasItem) {
+    // Many items to a statement: one round trip per item was a sixth of a run on PostgreSQL.
+    constexpr int kItensPorComando = 50;
+    QStringList colunas;
+    for (const char *coluna : kColunasItem)
         colunas << QString::fromLatin1(coluna);
-        marcas << u':' + QString::fromLatin1(coluna);
-    }
-    Query insere(c, QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO_ITEM (%1) VALUES (%2)")
-                        .arg(colunas.join(u','), marcas.join(u',')));
-    for (const QVariantList &item : itens) {
-        for (int i = 0; i < I_COLUNAS; ++i)
-            insere.Params(i).Value = item[i];
-        insere.ExecSQL();
+    const auto comando = [&](int quantos) {
+        QStringList linhas;
+        for (int item = 0, marca = 0; item < quantos; ++item) {
+            QStringList marcas;
+            for (int i = 0; i < I_COLUNAS; ++i)
+                marcas << QStringLiteral(":V%1").arg(marca++);
+            linhas << u'(' + marcas.join(u',') + u')';
+        }
+        return std::make_unique<Query>(c,
+                                       QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO_ITEM (%1) VALUES %2")
+                                           .arg(colunas.join(u','), linhas.join(u',')));
+    };
+    std::unique_ptr<Query> cheio, resto;
+    for (std::size_t primeiro = 0; primeiro < itens.size();) {
+        const int quantos = int(std::min<std::size_t>(kItensPorComando, itens.size() - primeiro));
+        std::unique_ptr<Query> &insere = quantos == kItensPorComando ? cheio : resto;
+        if (!insere) insere = comando(quantos);
+        for (int item = 0; item < quantos; ++item)
+            for (int i = 0; i < I_COLUNAS; ++i)
+                insere->Params(item * I_COLUNAS + i).Value = itens[primeiro + std::size_t(item)][i];
+        insere->ExecSQL();
+        primeiro += std::size_t(quantos);
     }
 }
 
