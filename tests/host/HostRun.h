@@ -5,6 +5,9 @@
 #include "platform/Query.h"
 #include "support/TestDatabase.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
@@ -37,6 +40,28 @@ inline Execucao cobranca(const QStringList &args, const Ambiente &ambiente = {})
     p.waitForFinished(600000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The demo's Bradesco account whose remittances travel as files (not the web service's), and its
+// remittance, as `cobranca info --json` lists them; an empty account when the command fails.
+struct ContaDoDemo {
+    QJsonObject conta;
+    double remessa = 0;
+};
+inline ContaDoDemo contaBradescoDoDemo(const QString &db) {
+    const Execucao info =
+        cobranca({QStringLiteral("info"), QStringLiteral("--db"), db, QStringLiteral("--json")});
+    const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    ContaDoDemo out;
+    for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
+        if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco" &&
+            v.toObject()[QStringLiteral("tipo_remessa")].toString() == u"SM")
+            out.conta = v.toObject();
+    for (const QJsonValue &v : json[QStringLiteral("remessas")].toArray())
+        if (!out.conta.isEmpty() && v.toObject()[QStringLiteral("sequencial_conta_corrente")] ==
+                                        out.conta[QStringLiteral("sequencial_conta_corrente")])
+            out.remessa = v.toObject()[QStringLiteral("sequencial_remessa")].toDouble();
+    return out;
 }
 
 // The ERP's administrator lets the database user the host connects as work for the companies.

@@ -53,22 +53,10 @@ protected:
             cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), target(), QStringLiteral("--demo")})
                 .code,
             0);
-        const Execucao info =
-            cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
-        ASSERT_EQ(info.code, 0) << info.err.toStdString();
-        const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
-        QJsonObject conta;
-        for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
-            if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco" &&
-                v.toObject()[QStringLiteral("tipo_remessa")].toString() == u"SM") // not the web service's
-                conta = v.toObject();
-        ASSERT_FALSE(conta.isEmpty());
-        numeroConta = conta[QStringLiteral("numero_conta")].toString();
-        double remessa = 0;
-        for (const QJsonValue &v : json[QStringLiteral("remessas")].toArray())
-            if (v.toObject()[QStringLiteral("sequencial_conta_corrente")] ==
-                conta[QStringLiteral("sequencial_conta_corrente")])
-                remessa = v.toObject()[QStringLiteral("sequencial_remessa")].toDouble();
+        const hosttest::ContaDoDemo demo = hosttest::contaBradescoDoDemo(target());
+        ASSERT_FALSE(demo.conta.isEmpty());
+        numeroConta = demo.conta[QStringLiteral("numero_conta")].toString();
+        const double remessa = demo.remessa;
         ASSERT_GT(remessa, 0);
         const QString rem = caminho(QStringLiteral("bradesco.rem"));
         Execucao r = cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), target(),

@@ -50,20 +50,10 @@ TEST_P(RetornoRelatorio, theAccountIsFoundFromTheFileAndTheReportSaysWhatTheRetu
             .code,
         0);
     hosttest::permiteEmpresas(target(), {1});
-    const Execucao info =
-        cobranca({QStringLiteral("info"), QStringLiteral("--db"), target(), QStringLiteral("--json")});
-    const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
-    QJsonObject conta;
-    for (const QJsonValue &v : json[QStringLiteral("contas")].toArray())
-        if (v.toObject()[QStringLiteral("gerador")].toString() == u"ex_gera_remessa_cobranca_bradesco" &&
-            v.toObject()[QStringLiteral("tipo_remessa")].toString() == u"SM")
-            conta = v.toObject();
+    const hosttest::ContaDoDemo demo = hosttest::contaBradescoDoDemo(target());
+    const QJsonObject conta = demo.conta;
     ASSERT_FALSE(conta.isEmpty());
-    double remessa = 0;
-    for (const QJsonValue &v : json[QStringLiteral("remessas")].toArray())
-        if (v.toObject()[QStringLiteral("sequencial_conta_corrente")] ==
-            conta[QStringLiteral("sequencial_conta_corrente")])
-            remessa = v.toObject()[QStringLiteral("sequencial_remessa")].toDouble();
+    const double remessa = demo.remessa;
     const QDir pasta(db->folder());
     const QString rem = pasta.filePath(QStringLiteral("bradesco.rem"));
     const QString ret = pasta.filePath(QStringLiteral("CB1501A1.RET"));
