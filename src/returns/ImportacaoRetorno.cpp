@@ -331,25 +331,7 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
 
 // The return's import log row: created the first time, written again by each import.
 void ImportacaoRetorno::gravaLog(int registros) {
-    if (idLog_ == 0) {
-        Query q(c_,
-                QStringLiteral("SELECT ID_LOG_RETORNO FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = "
-                               ":RETORNO ORDER BY ID_LOG_RETORNO"));
-        q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
-        q.Open();
-        if (q.IsEmpty()) {
-            idLog_ = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO"));
-            Query novo(
-                c_, QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, "
-                                   "DATA, EXCLUIDO) VALUES (:ID, :RETORNO, %1, 0)")
-                        .arg(c_.dialect().currentTimestamp()));
-            novo.ParamByName(QStringLiteral("ID")).setAsFloat(idLog_);
-            novo.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
-            novo.ExecSQL();
-        } else {
-            idLog_ = q.Fields(0).AsFloat();
-        }
-    }
+    if (idLog_ == 0) idLog_ = logDoRetorno(c_, pedido_.retorno).id;
     Query q(c_, QStringLiteral(
                     "UPDATE ORBIS_FIN.LOG_RETORNO SET ARQUIVO = :ARQUIVO, ESTRUTURA = 'OK', "
                     "REGISTROS = :REGISTROS, IMPORTADOS = 0, REJEITADOS = 0 WHERE ID_LOG_RETORNO = :ID"));

@@ -274,24 +274,10 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
     // The log row the run counts in (a return without its import log gets one), and its file on
     // the return.
     {
-        Query log(c_, QStringLiteral("SELECT ID_LOG_RETORNO, ARQUIVO FROM ORBIS_FIN.LOG_RETORNO WHERE "
-                                     "SEQUENCIAL_RETORNO = :RETORNO ORDER BY ID_LOG_RETORNO"));
-        log.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido.retorno);
-        log.Open();
         Transaction t(c_);
-        if (log.IsEmpty()) {
-            e.idLog = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO"));
-            Query novo(
-                c_, QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, "
-                                   "DATA, EXCLUIDO) VALUES (:ID, :RETORNO, %1, 0)")
-                        .arg(c_.dialect().currentTimestamp()));
-            novo.ParamByName(QStringLiteral("ID")).setAsFloat(e.idLog);
-            novo.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido.retorno);
-            novo.ExecSQL();
-        } else {
-            e.idLog = log.Fields(0).AsFloat();
-            e.arquivo = log.Fields(1).AsString();
-        }
+        const LogDoRetorno log = logDoRetorno(c_, pedido.retorno);
+        e.idLog = log.id;
+        e.arquivo = log.arquivo;
         Query nome(c_, QStringLiteral("UPDATE ORBIS_FIN.RETORNO SET NOME_ARQUIVO = :ARQUIVO WHERE "
                                       "SEQUENCIAL_RETORNO = :RETORNO"));
         nome.ParamByName(QStringLiteral("ARQUIVO"))

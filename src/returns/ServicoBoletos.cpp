@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "returns/ServicosRetorno.h"
 #include "webservice/Membros.h"
 #include "webservice/TFMXUtils.h"
 
@@ -434,24 +435,7 @@ ResultadoConsulta ServicoBoletos::ConsultaRetornoPlugBoleto(const RetornoServico
     conta.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno.retorno);
     conta.Open();
     consulta.resultado.linhas = int(conta.Fields(0).AsInteger());
-    Query log(c_, QStringLiteral(
-                      "SELECT ID_LOG_RETORNO FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO "
-                      "ORDER BY ID_LOG_RETORNO"));
-    log.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno.retorno);
-    log.Open();
-    double idLog = 0;
-    if (log.IsEmpty()) {
-        idLog = c_.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO"));
-        Query novo(
-            c_, QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, "
-                               "EXCLUIDO) VALUES (:ID, :RETORNO, %1, 0)")
-                    .arg(c_.dialect().currentTimestamp()));
-        novo.ParamByName(QStringLiteral("ID")).setAsFloat(idLog);
-        novo.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno.retorno);
-        novo.ExecSQL();
-    } else {
-        idLog = log.Fields(0).AsFloat();
-    }
+    const double idLog = logDoRetorno(c_, retorno.retorno).id;
     Query grava(c_, QStringLiteral("UPDATE ORBIS_FIN.LOG_RETORNO SET ARQUIVO = COALESCE(:ARQUIVO, ARQUIVO), "
                                    "ESTRUTURA = 'OK', REGISTROS = :REGISTROS, IMPORTADOS = 0, REJEITADOS = 0 "
                                    "WHERE ID_LOG_RETORNO = :ID"));

@@ -87,4 +87,26 @@ QString BuscaRetornoCobrancaConta(platform::Connection &c, double codigo_banco, 
     return daConta.isEmpty() ? q.Fields(1).AsString().trimmed() : daConta;
 }
 
+LogDoRetorno logDoRetorno(platform::Connection &c, double retorno) {
+    Query log(c, QStringLiteral("SELECT ID_LOG_RETORNO, ARQUIVO FROM ORBIS_FIN.LOG_RETORNO WHERE "
+                                "SEQUENCIAL_RETORNO = :RETORNO ORDER BY ID_LOG_RETORNO"));
+    log.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno);
+    log.Open();
+    LogDoRetorno out;
+    if (!log.IsEmpty()) {
+        out.id = log.Fields(0).AsFloat();
+        out.arquivo = log.Fields(1).AsString();
+        return out;
+    }
+    out.id = c.nextValue(QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO"));
+    Query novo(c,
+               QStringLiteral("INSERT INTO ORBIS_FIN.LOG_RETORNO (ID_LOG_RETORNO, SEQUENCIAL_RETORNO, DATA, "
+                              "EXCLUIDO) VALUES (:ID, :RETORNO, %1, 0)")
+                   .arg(c.dialect().currentTimestamp()));
+    novo.ParamByName(QStringLiteral("ID")).setAsFloat(out.id);
+    novo.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno);
+    novo.ExecSQL();
+    return out;
+}
+
 } // namespace returns

@@ -1,7 +1,7 @@
 #pragma once
 // What the return screens, the import and the processing share: the modal message of the return
-// screens, the check of a return file's name against the bank's and account's prefixes, and the
-// importer configured for a bank or an account.
+// screens, the check of a return file's name against the bank's and account's prefixes, the
+// importer configured for a bank or an account, and the return's log row.
 
 #include "importers/ImportTarget.h"
 #include "platform/Connection.h"
@@ -32,6 +32,14 @@ bool NomeArquivoPadraoBanco(platform::Connection &c, double contaCabecalho, doub
 // bank's when the account names none; `seqConta` receives the account's key (0 when none).
 QString BuscaRetornoCobrancaConta(platform::Connection &c, double codigo_banco, const QString &conta,
                                   double &seqConta);
+
+// The return's log row (the first by key), created when the return has none yet; `arquivo` is the
+// file a found row names (null for a new row). Runs in the caller's transaction.
+struct LogDoRetorno {
+    double id = 0;
+    QString arquivo;
+};
+LogDoRetorno logDoRetorno(platform::Connection &c, double retorno);
 
 // Progress of a long run: what it is doing, and how far it got.
 struct Progresso {
