@@ -19,7 +19,7 @@ inline QString B(const QString &text, int n) {
 // Names and addresses as the bank prints them: the first n characters upper-cased, completed with
 // blanks, accents replaced.
 inline QString U(const QString &text, int n) {
-    return RemoveAcentos(CompletaBrancos(text.left(n).toUpper(), n));
+    return CampoU(text, n);
 }
 inline QString Zeros(int n) {
     return QString(n, u'0');

@@ -133,6 +133,10 @@ QString CampoN(const QString &Valor, int Tamanho) {
     return colunaDeValorOuData() ? CampoNumerico(Valor, Tamanho) : FormataCampo(Valor, u'N', Tamanho, true);
 }
 
+QString CampoU(const QString &Valor, int Tamanho) {
+    return CompletaBrancos(RemoveAcentos(Valor.toUpper()).left(Tamanho), Tamanho);
+}
+
 QString CampoZ(const QString &Valor, int Tamanho, bool Cortar) {
     if (colunaDeValorOuData()) return ZerosNumerico(Valor, Tamanho);
     return Cortar ? CompletaZeros(Valor, Tamanho).left(Tamanho) : CompletaZeros(Valor, Tamanho);

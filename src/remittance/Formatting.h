@@ -43,6 +43,10 @@ QString ZerosNumerico(const QString &Valor, int Tamanho);
 // fitted to Tamanho when Cortar.
 QString CampoN(const QString &Valor, int Tamanho);
 QString CampoZ(const QString &Valor, int Tamanho, bool Cortar);
+// A name or address as the bank prints it: upper-cased, accents replaced, the first Tamanho
+// characters, completed with blanks. Cut after upper-casing: a letter whose capital is two letters
+// ("ß" → "SS") never pushes the field past its width.
+QString CampoU(const QString &Valor, int Tamanho);
 
 // The column the generator being run read last, so the numeric fields know where a value came
 // from; nullptr outside a generator.

@@ -72,6 +72,21 @@ TEST(Formatting, removeAcentosReplacesTheTableAndPassesEverythingElse) {
         EXPECT_EQ(RemoveAcentos(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
+TEST(Formatting, campoUKeepsItsWidthWhenACapitalIsTwoLetters) {
+    const struct {
+        const char *text;
+        int n;
+        const char *expected;
+    } cases[] = {
+        {"João da Silva", 8, "JOAO DA "},
+        {"Weiß", 4, "WEIS"}, // "ß" upper-cases to "SS": cut after, not before
+        {"Straße", 8, "STRASSE "},
+        {"", 3, "   "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CampoU(QString::fromUtf8(c.text), c.n), QString::fromUtf8(c.expected)) << c.text;
+}
+
 TEST(Formatting, somenteNumerosKeepsOnlyAsciiDigitsInOrder) {
     EXPECT_EQ(SomenteNumeros("12.345.678/0001-90"), "12345678000190");
     EXPECT_EQ(SomenteNumeros(QString::fromUtf8("CPF ١٢ x")), ""); // other scripts' digits are not digits here

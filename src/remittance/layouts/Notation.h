@@ -17,7 +17,7 @@ inline QString B(const QString &text, int n) {
 }
 // The first n characters upper-cased, completed with blanks, accents replaced.
 inline QString U(const QString &text, int n) {
-    return RemoveAcentos(CompletaBrancos(text.left(n).toUpper(), n));
+    return CampoU(text, n);
 }
 inline QString zeros(int n) {
     return QString(n, u'0');
