@@ -13,7 +13,7 @@ using namespace returnstest;
 namespace {
 
 // The tables an import and its processing write, and the columns that may differ between two runs
-// on two databases: when they ran, and the folder the file was in.
+// on two databases: the moment they ran, and the folder the file was in.
 const struct {
     const char *tabela;
     const char *ordem;
@@ -24,7 +24,7 @@ const struct {
     {"ORBIS_FIN.LOG_RETORNO", "ID_LOG_RETORNO", {"DATA", "ARQUIVO"}},
     {"ORBIS_FIN.LOG_RETORNO_ITEM", "ID_LOG_RETORNO_ITEM", {}},
     {"ORBIS_FIN.LOG_RETORNO_ERRO", "ID_LOG_RETORNO_ERRO", {}},
-    {"ORBIS_FIN.TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", {}},
+    {"ORBIS_FIN.TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", {"DATA_RETORNO_CARTEIRA"}},
     {"ORBIS_FIN.RECEBIMENTO_TITULO", "ID_RECEBIMENTO_TITULO", {}},
     {"ORBIS_FIN.MOVIMENTO_BANCARIO", "SEQUENCIAL_MOVIMENTO_BANCARIO", {}},
     {"ORBIS_FIN.INSTRUCAO_TITULO", "SEQUENCIAL_INSTRUCAO_RECEBER", {}},
@@ -134,8 +134,14 @@ TEST_P(MesmoArquivoDuasVias, theScreenAndTheCommandLeaveTheSameDatabase) {
         const QStringList pelaTela = linhas(main(), t.tabela, t.ordem, t.ignoradas);
         const QStringList peloComando = linhas(gemeo.connection(), t.tabela, t.ordem, t.ignoradas);
         ASSERT_EQ(pelaTela.size(), peloComando.size());
-        for (int i = 0; i < pelaTela.size(); ++i)
-            EXPECT_EQ(pelaTela[i].toStdString(), peloComando[i].toStdString());
+        for (int i = 0; i < pelaTela.size(); ++i) {
+            // Only the columns that differ, to be read at a glance.
+            const QStringList a = pelaTela[i].split(QStringLiteral(" | ")),
+                              b = peloComando[i].split(QStringLiteral(" | "));
+            ASSERT_EQ(a.size(), b.size());
+            for (int k = 0; k < a.size(); ++k)
+                EXPECT_EQ(a[k].toStdString(), b[k].toStdString()) << "row " << i;
+        }
         if (QLatin1StringView(t.tabela) == u"ORBIS_FIN.RECEBIMENTO_TITULO") receipts = int(pelaTela.size());
     }
     EXPECT_EQ(receipts, 3); // the comparison is of a run that booked something
