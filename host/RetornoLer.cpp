@@ -129,13 +129,15 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
     return doc;
 }
 
+void acrescentaLinha(QString &texto, QString linha) {
+    while (linha.endsWith(u' '))
+        linha.chop(1);
+    texto += linha + u'\n';
+}
+
 QString leituraRetornoTexto(const QJsonObject &doc) {
     QString t;
-    const auto linha = [&t](QString text) {
-        while (text.endsWith(u' '))
-            text.chop(1);
-        t += text + u'\n';
-    };
+    const auto linha = [&t](const QString &text) { acrescentaLinha(t, text); };
     const QJsonObject h = doc[u"cabecalho"].toObject();
     linha(QStringLiteral("Arquivo: ") + doc[u"arquivo"].toString());
     linha(QStringLiteral("Importador: %1 (%2: banco %3, registros de %4 posições, layout %5)")

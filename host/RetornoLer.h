@@ -20,4 +20,7 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido);
 QString leituraRetornoTexto(const QJsonObject &leitura);
 QString leituraRetornoCsv(const QJsonObject &leitura);
 
+// Appends one line of a report meant for the terminal, its trailing blanks dropped.
+void acrescentaLinha(QString &texto, QString linha);
+
 } // namespace host

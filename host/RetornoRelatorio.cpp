@@ -1,6 +1,7 @@
 #include "RetornoRelatorio.h"
 
 #include "Database.h"
+#include "RetornoLer.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
@@ -131,11 +132,7 @@ RelatorioRetorno leRelatorioRetorno(const QString &db, double retorno) {
 
 QString relatorioRetornoTexto(const RelatorioRetorno &r) {
     QString t;
-    const auto linha = [&t](QString text) {
-        while (text.endsWith(u' '))
-            text.chop(1);
-        t += text + u'\n';
-    };
+    const auto linha = [&t](const QString &text) { acrescentaLinha(t, text); };
     linha(titulo(r));
     linha(QStringLiteral("Arquivo: %1  data: %2").arg(r.arquivo, data(r.data)));
     linha(QStringLiteral("Linhas: %1  processadas: %2  títulos liquidados: %3  linhas rejeitadas: %4")
