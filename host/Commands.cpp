@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "ArquivoComum.h"
 #include "Ciclo.h"
 #include "Cobertura.h"
 #include "Database.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -59,10 +61,15 @@ QString required(const Options &o, const QString &name) {
     return v;
 }
 
+// Keys and codes travel as 64-bit integers: a number beyond them (1e308) names nothing.
+bool cabeEmChave(double value) {
+    return std::isfinite(value) && std::fabs(value) < 0x1p63;
+}
+
 double numeric(const Options &o, const QString &name, double fallback, const char *what) {
     if (!o.has(name)) return fallback;
     double value = 0;
-    if (!platform::TryStrToFloat(o.value(name), value))
+    if (!platform::TryStrToFloat(o.value(name), value) || !cabeEmChave(value))
         throw ErroDeUso(QStringLiteral("--%1 deve ser %2").arg(name, QString::fromUtf8(what)));
     return value;
 }
@@ -127,7 +134,8 @@ int remessa(const Options &o) {
         required(o, QStringLiteral("db"));
         bool ok = false;
         pedido.remessa = required(o, QStringLiteral("remessa")).toDouble(&ok);
-        if (!ok) throw ErroDeUso(QStringLiteral("--remessa deve ser a chave numérica da remessa"));
+        if (!ok || !cabeEmChave(pedido.remessa))
+            throw ErroDeUso(QStringLiteral("--remessa deve ser a chave numérica da remessa"));
     } else {
         required(o, QStringLiteral("gerador"));
     }
@@ -169,6 +177,7 @@ int retornoImportar(const Options &o) {
     pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
     pedido.conta = o.value(QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    exigeArquivoComum(pedido.arquivo);
     if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
         if (!QFileInfo(pedido.arquivo).isFile())
             throw platform::Error(

@@ -1,5 +1,6 @@
 #include "RetornoImportar.h"
 
+#include "ArquivoComum.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
 #include "Sessao.h"
@@ -206,6 +207,7 @@ ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &
 }
 
 RetornoResultado importarRetorno(const RetornoPedido &pedido) {
+    exigeArquivoComum(pedido.arquivo);
     const QFileInfo arquivo(pedido.arquivo);
     if (!arquivo.isFile() || !arquivo.isReadable())
         throw platform::Error(QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));

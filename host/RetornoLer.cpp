@@ -1,5 +1,6 @@
 #include "RetornoLer.h"
 
+#include "ArquivoComum.h"
 #include "importers/Deteccao.h"
 #include "importers/Importers.h"
 #include "importers/reasons/Ocorrencias.h"
@@ -66,6 +67,7 @@ QString valor(const QJsonValue &v) {
 } // namespace
 
 QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
+    exigeArquivoComum(pedido.arquivo);
     const QFileInfo info(pedido.arquivo);
     if (!info.isFile() || !info.isReadable())
         throw platform::Error(QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));

@@ -24,12 +24,20 @@
 #include <QUuid>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace host {
 
 namespace {
 
-constexpr qint64 kMaiorPedido = 64 * 1024 * 1024; // a return file of any bank fits
+// What one connection may cost the service, whoever is on the other end: a request is judged by
+// its headers before its body is read, and the body is refused before it is buffered when it is
+// larger than a return file of any bank sent in Base64.
+constexpr qint64 kMaiorPedido = 64 * 1024 * 1024;
+constexpr qsizetype kMaioresCabecalhos = 64 * 1024;
+constexpr int kOciosoMs = 5000;  // a connection that sends nothing for this long is closed
+constexpr int kMaxConexoes = 32; // connections served at once; the surplus is answered 503
 
 QString dinheiro(double valor) {
     const qint64 centavos = qRound64(valor * 100.0);
@@ -82,41 +90,94 @@ private:
     QTcpServer servidor_;
     QHash<QString, QJsonObject> protocolos; // token -> {"titulos", "titulosNaoConciliados"}
     QHash<QString, QJsonObject> boletos;    // integration id -> boleto
+    int conexoes_ = 0;                      // connections open now
 
     // ---- the connection
 
     void atende(QTcpSocket *s) {
-        auto buffer = std::make_shared<QByteArray>();
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
-            *buffer += s->readAll();
-            const qsizetype fim = buffer->indexOf("\r\n\r\n");
-            if (fim < 0) {
-                if (buffer->size() > 64 * 1024) responde(s, 431, QByteArrayLiteral("{}"));
-                return;
+        if (conexoes_ >= kMaxConexoes) {
+            responde(s, 503, erro(QStringLiteral("Serviço ocupado: conexões demais.")));
+            return;
+        }
+        ++conexoes_;
+        connect(s, &QObject::destroyed, this, [this] { --conexoes_; });
+        // Quiet for too long, whether before its request or half way through it: closed.
+        auto ocioso = new QTimer(s);
+        ocioso->setSingleShot(true);
+        ocioso->start(kOciosoMs);
+        connect(ocioso, &QTimer::timeout, s, [s] { s->abort(); });
+        auto buffer = std::make_shared<QByteArray>();
+        auto pedido = std::make_shared<std::optional<Pedido>>();
+        connect(s, &QTcpSocket::readyRead, this, [this, s, buffer, pedido, ocioso] {
+            ocioso->start(kOciosoMs);
+            if (!*pedido) {
+                // Headers only: at most what the header limit still allows is read.
+                *buffer += s->read(kMaioresCabecalhos + 4 - buffer->size());
+                const qsizetype fim = buffer->indexOf("\r\n\r\n");
+                if (fim < 0) {
+                    if (buffer->size() > kMaioresCabecalhos)
+                        recusa(s, 431, erro(QStringLiteral("Cabeçalhos grandes demais.")));
+                    return;
+                }
+                *pedido = cabecalhos(buffer->left(fim));
+                buffer->remove(0, fim + 4);
+                if (const auto recusado = julga(**pedido))
+                    return recusa(s, recusado->first, recusado->second);
             }
-            Pedido p;
-            const QList<QByteArray> linhas = buffer->left(fim).split('\n');
-            const QList<QByteArray> inicio = linhas.value(0).trimmed().split(' ');
-            p.metodo = inicio.value(0);
-            p.alvo = inicio.value(1);
-            for (qsizetype i = 1; i < linhas.size(); ++i) {
-                const qsizetype dois = linhas[i].indexOf(':');
-                if (dois > 0)
-                    p.cabecalhos.insert(linhas[i].left(dois).trimmed().toLower(),
-                                        linhas[i].mid(dois + 1).trimmed());
-            }
-            bool ok = true;
-            const qint64 tamanho = p.cabecalhos.value("content-length", "0").toLongLong(&ok);
-            if (!ok || tamanho < 0 || tamanho > kMaiorPedido) {
-                responde(s, 413, erro(QStringLiteral("Pedido grande demais.")));
-                return;
-            }
-            if (buffer->size() - fim - 4 < tamanho) return; // the body is still coming
-            p.corpo = buffer->mid(fim + 4, tamanho);
+            Pedido &p = **pedido;
+            const qint64 tamanho = p.cabecalhos.value("content-length", "0").toLongLong();
+            *buffer += s->read(tamanho - buffer->size());
+            if (buffer->size() < tamanho) return; // the body is still coming
+            p.corpo = std::move(*buffer);
             disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+            ocioso->stop(); // the answer may take its time ("lento")
             trata(s, p);
         });
+    }
+
+    static Pedido cabecalhos(const QByteArray &texto) {
+        Pedido p;
+        const QList<QByteArray> linhas = texto.split('\n');
+        const QList<QByteArray> inicio = linhas.value(0).trimmed().split(' ');
+        p.metodo = inicio.value(0);
+        p.alvo = inicio.value(1);
+        for (qsizetype i = 1; i < linhas.size(); ++i) {
+            const qsizetype dois = linhas[i].indexOf(':');
+            if (dois > 0)
+                p.cabecalhos.insert(linhas[i].left(dois).trimmed().toLower(),
+                                    linhas[i].mid(dois + 1).trimmed());
+        }
+        return p;
+    }
+
+    // What a request's headers alone decide: a path the service does not serve, credentials that
+    // are not the configured ones, a body too large. Nothing when the body is to be read.
+    std::optional<std::pair<int, QByteArray>> julga(const Pedido &p) const {
+        if (rota(p).isEmpty()) return std::pair{404, erro(QStringLiteral("Caminho desconhecido."))};
+        if (!autorizado(p)) return std::pair{401, erro(QStringLiteral("Credenciais inválidas."))};
+        bool ok = true;
+        const qint64 tamanho = p.cabecalhos.value("content-length", "0").toLongLong(&ok);
+        if (!ok || tamanho < 0 || tamanho > kMaiorPedido)
+            return std::pair{413, erro(QStringLiteral("Pedido grande demais."))};
+        return std::nullopt;
+    }
+
+    // Answered without reading on: what the client still sends is never buffered.
+    static void recusa(QTcpSocket *s, int status, const QByteArray &corpo) {
+        QObject::disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
+        s->setReadBufferSize(1);
+        responde(s, status, corpo);
+    }
+
+    // "envio", "consulta" or "boleto" for the three requests the service serves; empty otherwise.
+    static QString rota(const Pedido &p) {
+        const QString caminho = QUrl(QString::fromUtf8(p.alvo)).path();
+        if (p.metodo == "POST" && caminho == u"/api/v1/retornos") return QStringLiteral("envio");
+        if (p.metodo == "GET" && caminho.startsWith(QStringLiteral("/api/v1/retornos/")))
+            return QStringLiteral("consulta");
+        if (p.metodo == "GET" && caminho == u"/api/v1/boletos") return QStringLiteral("boleto");
+        return QString();
     }
 
     static QByteArray erro(const QString &mensagem) {
@@ -132,7 +193,8 @@ private:
                                                         {404, "Not Found"},
                                                         {413, "Payload Too Large"},
                                                         {431, "Request Header Fields Too Large"},
-                                                        {500, "Internal Server Error"}};
+                                                        {500, "Internal Server Error"},
+                                                        {503, "Service Unavailable"}};
         QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + frases.value(status, "Error") +
                        "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
                        QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
@@ -180,22 +242,13 @@ private:
     void trata(QTcpSocket *s, const Pedido &p) {
         const QUrl url(QString::fromUtf8(p.alvo));
         const QString caminho = url.path();
-        QString pedido, id;
-        if (p.metodo == "POST" && caminho == u"/api/v1/retornos")
-            pedido = QStringLiteral("envio");
-        else if (p.metodo == "GET" && caminho.startsWith(QStringLiteral("/api/v1/retornos/")))
-            pedido = QStringLiteral("consulta");
-        else if (p.metodo == "GET" && caminho == u"/api/v1/boletos") {
-            pedido = QStringLiteral("boleto");
-            id = QUrlQuery(url).queryItemValue(QStringLiteral("IdIntegracao"), QUrl::FullyDecoded);
-        } else {
-            responde(s, 404, erro(QStringLiteral("Caminho desconhecido.")));
-            return;
-        }
+        const QString pedido = rota(p);
+        const QString id = pedido == u"boleto" ? QUrlQuery(url).queryItemValue(QStringLiteral("IdIntegracao"),
+                                                                               QUrl::FullyDecoded)
+                                               : QString();
         const QHash<QString, QString> f = falhas();
         const QString falha = f.value(pedido + u' ' + id, f.value(pedido));
         auto executa = [this, s, p, pedido, id, falha, caminho] {
-            if (!autorizado(p)) return responde(s, 401, erro(QStringLiteral("Credenciais inválidas.")));
             if (falha == u"401") return responde(s, 401, erro(QStringLiteral("Credenciais inválidas.")));
             if (falha == u"500") return responde(s, 500, erro(QStringLiteral("Erro interno do serviço.")));
             if (falha == u"json-invalido")

@@ -1,5 +1,6 @@
 #include "SimuladorBanco.h"
 
+#include "ArquivoComum.h"
 #include "platform/Codec.h"
 #include "platform/Errors.h"
 #include "simulador/Simulador.h"
@@ -13,6 +14,7 @@ namespace host {
 namespace {
 
 QStringList registrosDoArquivo(const QString &caminho) {
+    exigeArquivoComum(caminho);
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("Não foi possível ler o arquivo de remessa %1: %2")

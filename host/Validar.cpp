@@ -1,5 +1,6 @@
 #include "Validar.h"
 
+#include "ArquivoComum.h"
 #include "Database.h"
 #include "ModuleLibrary.h"
 #include "RemessaContexto.h"
@@ -73,6 +74,7 @@ remittance::MapaDoLayout mapaDoGerador(platform::Connection &c, const QString &g
 } // namespace
 
 Validacao validarArquivo(const QString &arquivo, const QString &db, const QString &gerador) {
+    exigeArquivoComum(arquivo);
     QFile file(arquivo);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(

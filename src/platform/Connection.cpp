@@ -36,6 +36,15 @@ QString databaseRefusal(const QSqlError &e) {
     return QStringLiteral("O banco de dados recusou o comando: ") + driverReason(e);
 }
 
+namespace {
+// A database that cannot be opened, in the module's words; a lock another process held past the
+// wait is the busy database the operator knows, never the driver's English.
+QString openFailure(const QSqlError &e) {
+    if (databaseBusy(e)) return kBancoOcupado;
+    return QStringLiteral("Falha ao abrir o banco de dados: ") + driverReason(e);
+}
+} // namespace
+
 int busyTimeoutMs() {
     bool ok = false;
     const int ms = Settings::value(QStringLiteral("database/busy_timeout")).trimmed().toInt(&ok);
@@ -168,9 +177,7 @@ void Connection::openSqlite() {
     // The main file holds nothing of the ERP; the schemas are attached to it.
     db_.setDatabaseName(QDir(folder).filePath(QStringLiteral("SESSAO.db")));
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
-    if (!db_.open())
-        throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") +
-                            driverReason(db_.lastError()));
+    if (!db_.open()) throw DatabaseError(openFailure(db_.lastError()));
     try {
         registerFunctions(db_);
     } catch (...) {
@@ -182,9 +189,9 @@ void Connection::openSqlite() {
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
         q.addBindValue(QDir(folder).filePath(schema + QStringLiteral(".db")));
         if (!q.exec()) {
-            const QString reason = driverReason(q.lastError());
+            const QString reason = openFailure(q.lastError());
             close();
-            throw DatabaseError(QStringLiteral("Falha ao abrir o banco de dados: ") + reason);
+            throw DatabaseError(reason);
         }
     }
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -57,7 +57,14 @@ void dbSync(const char *connectionText) {
     params.password = text.value(QStringLiteral("PASSWORD"));
     platform::Connection &c = Global_Library->DBXConnection;
     c.setParams(params);
-    c.setExtraParam(QStringLiteral("DEFAULT COMPANY"), text.value(QStringLiteral("DEFAULT COMPANY")));
+    // A company code that is no number would quietly work as company 0: the host is told instead.
+    const QString empresa = text.value(QStringLiteral("DEFAULT COMPANY"));
+    double codigo = 0;
+    if (!empresa.trimmed().isEmpty() && !platform::TryStrToFloat(empresa.trimmed(), codigo))
+        throw platform::Error(
+            QStringLiteral("DEFAULT COMPANY inválido: \"%1\" (informe o código numérico da empresa).")
+                .arg(empresa));
+    c.setExtraParam(QStringLiteral("DEFAULT COMPANY"), empresa);
     c.open();
 }
 

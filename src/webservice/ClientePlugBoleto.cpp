@@ -29,6 +29,10 @@ const char *const kTokenSh = "webservice/token_sh";
 const char *const kCnpjCedente = "webservice/cnpj_cedente";
 const char *const kTimeout = "webservice/timeout";
 
+// No reconciliation comes near this; a service that answers more (or never stops) is cut off here
+// rather than filling the host's memory until the timeout.
+constexpr qint64 kMaiorResposta = 8 * 1024 * 1024;
+
 QString chave(const char *k) {
     return QString::fromLatin1(k);
 }
@@ -131,12 +135,33 @@ QString ClientePlugBoleto::requisita(const QByteArray &metodo, const QString &ca
     std::unique_ptr<QNetworkReply> dono(resposta);
     QEventLoop espera;
     QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
+    // The answer is taken as it arrives, so its size is known before it is all kept.
+    QByteArray bytes;
+    bool grandeDemais = false;
+    const auto excede = [resposta, &grandeDemais](qint64 tamanho) {
+        if (tamanho <= kMaiorResposta || grandeDemais) return;
+        grandeDemais = true;
+        resposta->abort();
+    };
+    QObject::connect(resposta, &QNetworkReply::metaDataChanged, &espera, [resposta, excede] {
+        excede(resposta->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(resposta, &QIODevice::readyRead, &espera, [resposta, excede, &bytes] {
+        bytes += resposta->read(kMaiorResposta + 1 - bytes.size());
+        excede(bytes.size() + resposta->bytesAvailable());
+    });
     // The transfer timeout covers a silent connection; this one covers an answer that trickles.
     QTimer::singleShot(limite + 1000, &espera, [resposta] { resposta->abort(); });
     if (!resposta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
 
+    if (grandeDemais)
+        throw ErroServicoBoletos(Tipo::RespostaInvalida,
+                                 QStringLiteral("A resposta do serviço de boletos em %1 passou de %2 MB: a "
+                                                "leitura foi interrompida.")
+                                     .arg(onde)
+                                     .arg(kMaiorResposta / (1024 * 1024)));
     const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray bytes = resposta->readAll();
+    bytes += resposta->readAll();
     const QNetworkReply::NetworkError erro = resposta->error();
     if (status >= 400 || (status >= 300 && status < 400)) {
         const QString texto = QString::fromUtf8(bytes).trimmed();

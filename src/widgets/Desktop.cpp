@@ -10,12 +10,17 @@
 #include "widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <dlfcn.h>
 #include <list>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace widgets {
 
@@ -54,6 +59,62 @@ void fecha(returns::TF_ArquivoRetorno *tela) {
 
 bool installed = false;
 
+// The X server DISPLAY names accepts a connection. libxcb is loaded only here, as Qt's own X
+// plugin loads it: the module gains no X library at link time. Without libxcb that plugin could
+// not load either.
+bool servidorXResponde() {
+    void *xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb) return false;
+    using Conecta = void *(*)(const char *, int *);
+    using TemErro = int (*)(void *);
+    using Desconecta = void (*)(void *);
+    const auto conecta = reinterpret_cast<Conecta>(dlsym(xcb, "xcb_connect"));
+    const auto temErro = reinterpret_cast<TemErro>(dlsym(xcb, "xcb_connection_has_error"));
+    const auto desconecta = reinterpret_cast<Desconecta>(dlsym(xcb, "xcb_disconnect"));
+    bool responde = false;
+    if (conecta && temErro && desconecta) {
+        void *conexao = conecta(nullptr, nullptr);
+        responde = conexao && temErro(conexao) == 0;
+        desconecta(conexao); // also the error object a refused connection returns
+    }
+    dlclose(xcb);
+    return responde;
+}
+
+// The Wayland compositor WAYLAND_DISPLAY names (a socket name under XDG_RUNTIME_DIR, or a path)
+// accepts a connection.
+bool compositorWaylandResponde() {
+    QString caminho = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!caminho.startsWith(u'/')) {
+        const QString pasta = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (pasta.isEmpty()) return false;
+        caminho = pasta + u'/' + caminho;
+    }
+    const QByteArray nome = QFile::encodeName(caminho);
+    sockaddr_un endereco{};
+    endereco.sun_family = AF_UNIX;
+    if (size_t(nome.size()) >= sizeof endereco.sun_path) return false;
+    std::copy(nome.begin(), nome.end(), endereco.sun_path);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    const bool responde = ::connect(s, reinterpret_cast<const sockaddr *>(&endereco), sizeof endereco) == 0;
+    ::close(s);
+    return responde;
+}
+
+// One platform Qt may take: whether the display it draws on is named, and whether it answers.
+struct Tela {
+    const char *variavel;
+    bool (*responde)();
+};
+const Tela *telaDaPlataforma(const QString &plataforma) {
+    static const Tela x11{"DISPLAY", servidorXResponde},
+        wayland{"WAYLAND_DISPLAY", compositorWaylandResponde};
+    if (plataforma == u"xcb") return &x11;
+    if (plataforma.startsWith(u"wayland")) return &wayland;
+    return nullptr; // drawn off screen or on a device: no display to reach
+}
+
 } // namespace
 
 void installDesktop() {
@@ -73,16 +134,25 @@ void installDesktop() {
 void exigeTelaGrafica() {
 #if defined(Q_OS_LINUX)
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // Qt ends the process when the platform it takes finds no display, so the display is tried
+    // first: a stale SSH display or a dead compositor is an error of the module, never an abort.
+    // A list of platforms is tried in order; none named, the desktop's X11 or Wayland is taken.
     const QString pedidas = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (pedidas.isEmpty() && (x11 || wayland)) return;
-    // A list of platforms is tried in order; those that draw off screen need no display.
-    for (const QString &pedida : pedidas.split(u';', Qt::SkipEmptyParts)) {
-        const QString plataforma = pedida.section(u':', 0, 0);
-        if (plataforma == u"xcb" ? x11 : plataforma.startsWith(u"wayland") ? wayland : true) return;
+    const QStringList plataformas = pedidas.isEmpty()
+                                        ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
+                                        : pedidas.split(u';', Qt::SkipEmptyParts);
+    QString mudas;
+    for (const QString &pedida : plataformas) {
+        const Tela *tela = telaDaPlataforma(pedida.section(u':', 0, 0));
+        if (!tela) return;
+        const QString valor = qEnvironmentVariable(tela->variavel);
+        if (valor.isEmpty()) continue;
+        if (tela->responde()) return;
+        if (!mudas.isEmpty()) mudas += QStringLiteral(", ");
+        mudas += QString::fromLatin1(tela->variavel) + u'=' + valor;
     }
-    throw platform::Error(QString::fromUtf8(kMsgSemTela));
+    if (mudas.isEmpty()) throw platform::Error(QString::fromUtf8(kMsgSemTela));
+    throw platform::Error(QString::fromUtf8(kMsgTelaMuda).arg(mudas));
 #endif
 }
 

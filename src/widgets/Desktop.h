@@ -17,8 +17,11 @@ inline const char *const kMsgRelogio = "Data/hora do servidor é muito diferente
 inline const char *const kMsgSemTela =
     "Não há tela gráfica para abrir as telas do módulo: defina DISPLAY ou WAYLAND_DISPLAY.";
 
-// Raises kMsgSemTela when a windowed application would find no display to draw on, instead of
-// letting Qt end the whole process (the host's included).
+inline const char *const kMsgTelaMuda = "Não há tela gráfica para abrir as telas do módulo: %1 não responde.";
+
+// Raises kMsgSemTela (or kMsgTelaMuda, naming the display that did not answer a connection) when a windowed
+// application would find no display to draw on, instead of letting Qt end the whole process (the host's
+// included).
 void exigeTelaGrafica();
 
 // What Ex_F_ArquivoRetorno does: a new list screen becomes the current one; modal, it is shown

@@ -4,8 +4,10 @@
 #include "HostRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using hosttest::Ambiente;
 using hosttest::cobranca;
@@ -90,6 +92,25 @@ TEST(CommandLine, usageErrorsExitTwoWithTheUsageOfThatCommandAndDoNothing) {
           QStringLiteral("erp"), QStringLiteral("--retorno"), QStringLiteral("um")},
          "--retorno deve ser a chave numérica do retorno",
          "uso: cobranca retorno relatorio"},
+        // Keys beyond what a 64-bit key holds are no key at all.
+        {{QStringLiteral("retorno"), QStringLiteral("relatorio"), QStringLiteral("--db"),
+          QStringLiteral("erp"), QStringLiteral("--retorno"), QStringLiteral("1e308")},
+         "--retorno deve ser a chave numérica do retorno",
+         "uso: cobranca retorno relatorio"},
+        {{QStringLiteral("retorno"), QStringLiteral("relatorio"), QStringLiteral("--db"),
+          QStringLiteral("erp"), QStringLiteral("--retorno=-1e19")},
+         "--retorno deve ser a chave numérica do retorno",
+         "uso: cobranca retorno relatorio"},
+        {{QStringLiteral("remessa"), QStringLiteral("--db"), QStringLiteral("erp"),
+          QStringLiteral("--remessa"), QStringLiteral("9.3e18"), QStringLiteral("--saida"),
+          QStringLiteral("r.rem")},
+         "--remessa deve ser a chave numérica da remessa",
+         "uso: cobranca remessa"},
+        {{QStringLiteral("retorno"), QStringLiteral("importar"), QStringLiteral("--db"),
+          QStringLiteral("erp"), QStringLiteral("--empresa"), QStringLiteral("1e300"),
+          QStringLiteral("--arquivo"), QStringLiteral("a.ret")},
+         "--empresa deve ser o código numérico da empresa",
+         "uso: cobranca retorno importar"},
         {{QStringLiteral("validar"), QStringLiteral("a.rem"), QStringLiteral("--gerador"),
           QStringLiteral("x")},
          "--gerador pede --db",
@@ -140,6 +161,11 @@ TEST(CommandLine, settingsNamedButMissingAndScreensWithoutADisplayAreClearErrors
     const QString db = QDir(pasta.path()).filePath(QStringLiteral("erp"));
     ASSERT_EQ(cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), db}).code, 0);
     const QString semArquivo = QDir(pasta.path()).filePath(QStringLiteral("nao-existe.ini"));
+    // A display nobody serves, as a stale SSH session leaves behind: Qt would end the process.
+    int numero = 99;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(numero)))
+        ++numero;
+    const QString telaMorta = QStringLiteral(":%1").arg(numero);
     const struct {
         QStringList args;
         Ambiente ambiente;
@@ -153,6 +179,16 @@ TEST(CommandLine, settingsNamedButMissingAndScreensWithoutADisplayAreClearErrors
           {},
           {}},
          "Não há tela gráfica para abrir as telas do módulo"},
+        {{QStringLiteral("retorno"), QStringLiteral("--db"), db},
+         {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")},
+          {{QStringLiteral("DISPLAY"), telaMorta}},
+          {}},
+         "Não há tela gráfica para abrir as telas do módulo: DISPLAY=:"},
+        {{QStringLiteral("retorno"), QStringLiteral("--db"), db},
+         {{QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")},
+          {{QStringLiteral("WAYLAND_DISPLAY"), QDir(pasta.path()).filePath(QStringLiteral("wayland-morto"))}},
+          {}},
+         "Não há tela gráfica para abrir as telas do módulo: WAYLAND_DISPLAY="},
         {{QStringLiteral("capturar-telas"), QStringLiteral("--db"), db, QStringLiteral("--saida"),
           QDir(pasta.path()).filePath(QStringLiteral("telas"))},
          {{QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")},
@@ -167,6 +203,45 @@ TEST(CommandLine, settingsNamedButMissingAndScreensWithoutADisplayAreClearErrors
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.erro))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("erro: "))) << r.err.toStdString();
     }
+}
+
+// A bank file is read whole: a folder or a pipe in its place is named for what it is, at once (a
+// pipe nobody writes to would hold the command forever).
+TEST(CommandLine, aFolderOrAPipeWhereABankFileGoesIsRefusedSayingWhatItIs) {
+    QTemporaryDir pasta;
+    const QString fifo = QDir(pasta.path()).filePath(QStringLiteral("CB0101A.RET"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString saida = QDir(pasta.path()).filePath(QStringLiteral("saida.ret"));
+    const QStringList comandos[] = {
+        {QStringLiteral("validar"), QStringLiteral("%1")},
+        {QStringLiteral("validar"), QStringLiteral("%1"), QStringLiteral("--db"), QStringLiteral("erp")},
+        {QStringLiteral("retorno"), QStringLiteral("ler"), QStringLiteral("%1")},
+        {QStringLiteral("retorno"), QStringLiteral("importar"), QStringLiteral("--db"), QStringLiteral("erp"),
+         QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--arquivo"), QStringLiteral("%1")},
+        {QStringLiteral("retorno"), QStringLiteral("importar"), QStringLiteral("--db"), QStringLiteral("erp"),
+         QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--conta"), QStringLiteral("1"),
+         QStringLiteral("--arquivo"), QStringLiteral("%1")},
+        {QStringLiteral("simular-banco"), QStringLiteral("--remessa"), QStringLiteral("%1"),
+         QStringLiteral("--saida"), saida},
+    };
+    const struct {
+        QString caminho;
+        const char *oQueE;
+    } caminhos[] = {{pasta.path(), "é uma pasta"}, {fifo, "é um pipe (FIFO)"}};
+    for (const auto &c : caminhos)
+        for (QStringList args : comandos) {
+            args.replaceInStrings(QStringLiteral("%1"), c.caminho);
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            Ambiente ambiente;
+            ambiente.pasta = pasta.path();
+            ambiente.limiteMs = 20000;
+            const Execucao r = cobranca(args, ambiente);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(
+                r.err.contains(QStringLiteral("não é um arquivo comum: ") + QString::fromUtf8(c.oQueE)))
+                << r.err.toStdString();
+        }
+    EXPECT_FALSE(QFileInfo::exists(saida));
 }
 
 TEST(CommandLine, aDatabaseFolderNamedWithAccentsWorksThroughTheWholeCycle) {

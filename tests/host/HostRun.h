@@ -25,6 +25,7 @@ struct Ambiente {
     QStringList sem;            // variables removed
     QMap<QString, QString> com; // variables set
     QString pasta;              // working folder, when not the test's
+    int limiteMs = 600000;      // then the command is stopped and its code is -1
 };
 
 inline Execucao cobranca(const QStringList &args, const Ambiente &ambiente = {}) {
@@ -37,7 +38,12 @@ inline Execucao cobranca(const QStringList &args, const Ambiente &ambiente = {})
     p.setProcessEnvironment(env);
     if (!ambiente.pasta.isEmpty()) p.setWorkingDirectory(ambiente.pasta);
     p.start(QStringLiteral(COBRANCA_HOST_PATH), args);
-    p.waitForFinished(600000);
+    if (!p.waitForFinished(ambiente.limiteMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }

@@ -12,6 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+#include <vector>
 
 using hosttest::Ambiente;
 using hosttest::cobranca;
@@ -308,4 +313,92 @@ TEST_P(ServicoBoletos, everyFailureHasItsMessageAndLeavesNoTokenNoLinesAndNoSett
     EXPECT_TRUE(r.err.contains(
         QStringLiteral("erro: O serviço de boletos recusou a conexão em %1/api/v1/retornos.").arg(e)))
         << r.err.toStdString();
+}
+
+namespace {
+
+// A raw connection to the local service, as a client that misbehaves makes it.
+struct Conexao {
+    QTcpSocket s;
+    explicit Conexao(const QString &endereco) {
+        const QUrl url(endereco);
+        s.connectToHost(url.host(), quint16(url.port()));
+        s.waitForConnected(5000);
+    }
+    // The answer's status line, or empty when none came within `ms`.
+    QByteArray status(int ms = 5000) {
+        QByteArray r = s.readAll();
+        while (!r.contains("\r\n") && s.waitForReadyRead(ms))
+            r += s.readAll();
+        return r.left(r.indexOf("\r\n"));
+    }
+    // The service closed the connection within `ms`.
+    bool fechada(int ms) {
+        if (s.state() == QAbstractSocket::UnconnectedState) return true;
+        while (s.waitForReadyRead(ms))
+            s.readAll();
+        return s.state() == QAbstractSocket::UnconnectedState || s.waitForDisconnected(100);
+    }
+};
+
+} // namespace
+
+// A request is judged by its headers before its body is read: without the credentials, at a path
+// the service does not serve, or larger than any return file, it is answered at once and the body
+// never buffered; a connection that says nothing is closed after a few seconds, and connections
+// beyond the service's limit are turned away.
+TEST(ServicoBoletosLocal, headersAreJudgedBeforeTheBodyAndIdleOrSurplusConnectionsAreClosed) {
+    const QByteArray token = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    qputenv("COBRANCA_WEBSERVICE_CNPJ_SH", "11222333000181");
+    qputenv("COBRANCA_WEBSERVICE_TOKEN_SH", token);
+    qputenv("COBRANCA_WEBSERVICE_CNPJ_CEDENTE", "24056954000184");
+    testsupport::ServicoBoletosLocal servico;
+    for (const char *nome :
+         {"COBRANCA_WEBSERVICE_CNPJ_SH", "COBRANCA_WEBSERVICE_TOKEN_SH", "COBRANCA_WEBSERVICE_CNPJ_CEDENTE"})
+        qunsetenv(nome);
+    ASSERT_FALSE(servico.endereco().isEmpty());
+
+    const QByteArray credenciais =
+        "cnpj-sh: 11222333000181\r\ntoken-sh: " + token + "\r\ncnpj-cedente: 24056954000184\r\n";
+    const struct {
+        QByteArray cabecalhos;
+        const char *status;
+    } casos[] = {
+        {"POST /api/v1/retornos HTTP/1.1\r\nContent-Length: 60000000\r\n\r\n", "HTTP/1.1 401"},
+        {"POST /api/v1/nada HTTP/1.1\r\n" + credenciais + "Content-Length: 60000000\r\n\r\n", "HTTP/1.1 404"},
+        {"POST /api/v1/retornos HTTP/1.1\r\n" + credenciais + "Content-Length: 600000000\r\n\r\n",
+         "HTTP/1.1 413"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cabecalhos.constData());
+        Conexao x(servico.endereco());
+        x.s.write(c.cabecalhos + QByteArray(1000, 'A')); // the beginning of a body that never ends
+        x.s.waitForBytesWritten(5000);
+        EXPECT_TRUE(x.status().startsWith(c.status));
+        EXPECT_TRUE(x.fechada(5000));
+    }
+
+    // Silent, or stopped half way through its headers: closed after a few seconds.
+    Conexao muda(servico.endereco()), parada(servico.endereco());
+    parada.s.write("GET /api/v1/boletos?IdIntegracao=1 HTTP/1.1\r\ncnpj-sh: 1");
+    parada.s.waitForBytesWritten(5000);
+    EXPECT_TRUE(muda.fechada(15000));
+    EXPECT_TRUE(parada.fechada(15000));
+
+    // More connections at once than the service keeps: the surplus is answered 503 and closed,
+    // and the service still answers once they are gone.
+    std::vector<std::unique_ptr<Conexao>> muitas;
+    for (int i = 0; i < 80; ++i)
+        muitas.push_back(std::make_unique<Conexao>(servico.endereco()));
+    QThread::msleep(1000);
+    int recusadas = 0;
+    for (auto &c : muitas)
+        if (c->status(1).startsWith("HTTP/1.1 503")) ++recusadas;
+    EXPECT_GT(recusadas, 0);
+    EXPECT_LT(recusadas, 80);
+    muitas.clear();
+    QThread::msleep(500);
+    Conexao depois(servico.endereco());
+    depois.s.write("GET /api/v1/boletos?IdIntegracao=1 HTTP/1.1\r\n" + credenciais + "\r\n");
+    EXPECT_TRUE(depois.status().startsWith("HTTP/1.1 404")); // no such boleto: the service answered
 }

@@ -55,6 +55,16 @@ for message in "Pasta do banco de dados não informada." "Pasta do banco de dado
   grep -qF "$message" "$work/c_host.err" || { echo "C host: no \"$message\""; cat "$work/c_host.err"; exit 1; }
 done
 echo "C host (pkg-config), ${#exports[@]} generators and importers and the session exports: clean on SQLite"
+# A display that is named but does not answer (a stale SSH session's): the screens' export answers
+# 0 with the module's message and the host lives on, where Qt alone would abort the process.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$display" "$work/c_host" "$lib" "" \
+  >"$work/c_host.out" 2>"$work/c_host.err" || { cat "$work/c_host.out" "$work/c_host.err"; exit 1; }
+grep -qF "Ex_F_ArquivoRetorno without display -> 0" "$work/c_host.out" &&
+  grep -qF "DISPLAY=:$display não responde" "$work/c_host.err" ||
+  { echo "C host with DISPLAY=:$display:"; cat "$work/c_host.out" "$work/c_host.err"; exit 1; }
+echo "C host with DISPLAY=:$display (no server): Ex_F_ArquivoRetorno answered 0, the host lived on"
 if [ -n "${COBRANCA_TEST_PG:-}" ]; then
   run "$(printf 'DRIVER NAME=PG\nSERVER NAME=%s\nDEFAULT COMPANY=1' "$COBRANCA_TEST_PG")"
   echo "C host: clean on PostgreSQL"

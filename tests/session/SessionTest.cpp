@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <cstdio>
@@ -100,6 +102,41 @@ TEST_P(Session, theLoadedModuleConnectsAndSetsTheCompany) {
     noCompany.replace(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("FOO=1"));
     session::dbSync(noCompany.toUtf8().constData());
     EXPECT_EQ(session::EmpresaSessao(), 0);
+}
+
+TEST_P(Session, aCompanyThatIsNoNumberIsRefusedWithItsNameAndNothingConnects) {
+    host::ModuleLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));
+    const QString shown = standardError([&] {
+        EXPECT_THROW(module.DBSyncXE(db->connectionText(QStringLiteral("abc"))), host::ModuleAborted);
+    });
+    EXPECT_TRUE(shown.contains(QStringLiteral("DEFAULT COMPANY"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\"abc\""))) << shown.toStdString();
+    module.LibExit();
+}
+
+// Another process writing the embedded database when the module connects: the operator reads the
+// module's words, not the driver's. (The server database takes no lock to connect.)
+TEST_P(Session, aDatabaseLockedWhenTheModuleConnectsIsBusyInTheModulesWords) {
+    if (GetParam() != DialectKind::SQLite) GTEST_SKIP() << "connecting to PostgreSQL reads no table";
+    const QString nome = QStringLiteral("trava-%1").arg(quintptr(this));
+    {
+        QSqlDatabase trava = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        trava.setDatabaseName(QDir(db->folder()).filePath(QStringLiteral("ORBIS_FIN.db")));
+        ASSERT_TRUE(trava.open());
+        QSqlQuery q(trava);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        qputenv("COBRANCA_DATABASE_BUSY_TIMEOUT", "200");
+        host::ModuleLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));
+        const QString shown =
+            standardError([&] { EXPECT_THROW(module.DBSyncXE(db->connectionText()), host::ModuleAborted); });
+        qunsetenv("COBRANCA_DATABASE_BUSY_TIMEOUT");
+        EXPECT_TRUE(shown.contains(QStringLiteral("banco de dados ocupado"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("locked"))) << shown.toStdString();
+        q.exec(QStringLiteral("ROLLBACK"));
+        module.LibExit();
+        trava.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
 }
 
 TEST_P(Session, buscaValorCampoGivesTextOrNullAndTakesOnlyPlainNames) {

@@ -166,3 +166,48 @@ TEST(ClientePlugBoleto, aRequestCarriesTheHeadersAndTheIdWithoutApostrophes) {
                                   "cnpj-cedente: 24056954000184", "content-type: application/json"})
         EXPECT_TRUE(texto.contains(QString::fromLatin1(cabecalho))) << cabecalho;
 }
+
+// A service that never stops answering (or announces an answer of hundreds of megabytes) is cut
+// off at the client's limit with a message that says so, long before its timeout. The server here
+// stops by itself after 64 MB, so the test ends even when the client reads on.
+TEST(ClientePlugBoleto, anAnswerBeyondTheLimitIsCutOffWithAClearMessage) {
+    const struct {
+        QByteArray cabecalhos;
+        const char *caso;
+    } casos[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n", "sem fim"},
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500000000\r\n\r\n",
+         "anunciada"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTcpServer escuta;
+        ASSERT_TRUE(escuta.listen(QHostAddress::LocalHost));
+        qint64 enviados = 0;
+        QObject::connect(&escuta, &QTcpServer::newConnection, [&] {
+            QTcpSocket *s = escuta.nextPendingConnection();
+            const QByteArray bloco(256 * 1024, ' ');
+            const auto mais = [s, bloco, &enviados] {
+                if (enviados >= 64 * 1024 * 1024) return s->disconnectFromHost();
+                if (s->bytesToWrite() > 0) return;
+                enviados += s->write(bloco);
+            };
+            QObject::connect(s, &QTcpSocket::readyRead, [s, c, mais] {
+                s->readAll();
+                s->write(c.cabecalhos + "{\"_dados\":[");
+                mais();
+            });
+            QObject::connect(s, &QTcpSocket::bytesWritten, mais);
+        });
+        ClientePlugBoleto cliente(
+            configuracao(QStringLiteral("http://127.0.0.1:%1").arg(escuta.serverPort())));
+        try {
+            cliente.ConsultaBoleto(QStringLiteral("AB12"));
+            ADD_FAILURE() << "an answer without end was read";
+        } catch (const ErroServicoBoletos &e) {
+            EXPECT_EQ(e.tipo(), ErroServicoBoletos::Tipo::RespostaInvalida);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("passou de 8 MB"))) << e.message().toStdString();
+        }
+        EXPECT_LT(enviados, 32 * 1024 * 1024);
+    }
+}
