@@ -14,6 +14,11 @@
 //
 // When the module's settings name the software-house CNPJ, token and beneficiary, a request must
 // carry the same in its headers or is answered 401.
+//
+// Whoever connects costs it little: a request is judged by its headers before its body is read
+// (an unknown path 404, credentials that do not match 401, a body over 64 MB 413, all without
+// buffering the body), a connection quiet for 5 seconds is closed, and beyond 32 connections at
+// once the surplus is answered 503 and closed.
 
 #include <QString>
 
