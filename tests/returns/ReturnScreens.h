@@ -26,7 +26,8 @@
 namespace returnstest {
 
 // One Bradesco CNAB 400 detail record: control number (account key + title key), nosso número,
-// occurrence, occurrence date, amount paid and the record's sequence number.
+// occurrence, occurrence date, amount paid, the record's sequence number and the credit date (the
+// occurrence date when none is given).
 struct Detalhe {
     double conta = 0, titulo = 0;
     QString nossoNumero;
@@ -34,6 +35,7 @@ struct Detalhe {
     QString data = QStringLiteral("150130"); // DDMMYY
     double pago = 0;
     int sequencial = 2;
+    QString credito; // DDMMYY
 };
 
 inline QString registro(const Detalhe &d) {
@@ -47,7 +49,7 @@ inline QString registro(const Detalhe &d) {
     put(109, QStringLiteral("%1").arg(d.ocorrencia, 2, 10, QLatin1Char('0')));
     put(111, d.data);
     put(254, QStringLiteral("%1").arg(qint64(d.pago * 100 + 0.5), 13, 10, QLatin1Char('0')));
-    put(296, d.data);
+    put(296, d.credito.isEmpty() ? d.data : d.credito);
     put(395, QStringLiteral("%1").arg(d.sequencial, 6, 10, QLatin1Char('0')));
     return r;
 }
@@ -72,8 +74,9 @@ protected:
                          .arg(usuario)
                          .arg(empresa));
         contaBradesco =
-            scalar(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
-                                  "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco' AND TIPO_REMESSA = 'SM'"))
+            scalar(QStringLiteral(
+                       "SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
+                       "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco' AND TIPO_REMESSA = 'SM'"))
                 .toDouble();
         numeroBradesco = scalar(QStringLiteral("SELECT NUMERO_CONTA FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
                                                "SEQUENCIAL_CONTA_CORRENTE = %1")
