@@ -44,8 +44,8 @@ protected:
                           .arg(qint64(titulo)))
             .toDouble();
     }
-    Detalhe pagamento(double titulo, double pago, const QString &credito = QString()) {
-        return {contaBradesco, titulo, QString(), 6, QStringLiteral("150130"), pago, 2, credito};
+    Detalhe pagamento(double titulo, double pago) {
+        return {contaBradesco, titulo, QString(), 6, QStringLiteral("150130"), pago, 2};
     }
     Detalhe entrada(double titulo) {
         return {contaBradesco, titulo, QString(), 2, QStringLiteral("150130"), 0, 2};
@@ -56,8 +56,10 @@ protected:
         returns::ResultadoProcessamento resultado;
     };
     // A new return of the Bradesco account with `detalhes` imported by the import service, then
-    // processed by the processing service; `desfecho` is the message that ends the run.
-    Rodada importaEProcessa(std::vector<Detalhe> detalhes, const QString &desfecho) {
+    // processed by the processing service; `desfecho` is the message that ends the run. The details
+    // are credited on `credito` (DDMMYY), or on their occurrence date.
+    Rodada importaEProcessa(std::vector<Detalhe> detalhes, const QString &desfecho,
+                            const QString &credito = QString()) {
         for (size_t i = 0; i < detalhes.size(); ++i)
             detalhes[i].sequencial = int(i) + 2;
         ScriptedDialogs d;
@@ -71,7 +73,7 @@ protected:
                                                  "SEQUENCIAL_CONTA_CORRENTE = %1")
                                       .arg(qint64(contaBradesco)));
         importacao.arquivo =
-            arquivo(QStringLiteral("CB17%1.RET").arg(++arquivos, 4, 10, QLatin1Char('0')), detalhes);
+            arquivo(QStringLiteral("CB17%1.RET").arg(++arquivos, 4, 10, QLatin1Char('0')), detalhes, credito);
         Rodada r;
         const returns::ResultadoImportacao importado =
             returns::ImportacaoRetorno(main(), &d).importa(importacao);
@@ -129,7 +131,7 @@ TEST_P(RegrasDeLiquidacao, theBankMovementTakesTheCreditDateAndTheReceiptTheOper
                  .arg(QString::fromLatin1(c.regraDaConta))
                  .arg(qint64(contaBradesco)));
         const Rodada r =
-            importaEProcessa({pagamento(titulo, valor(titulo), QStringLiteral("170130"))}, concluido(1));
+            importaEProcessa({pagamento(titulo, valor(titulo))}, concluido(1), QStringLiteral("170130"));
         EXPECT_EQ(r.resultado.resultado, returns::ResultadoProcessamento::Resultado::Sucesso);
 
         Query q(main(),

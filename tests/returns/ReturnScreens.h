@@ -26,8 +26,7 @@
 namespace returnstest {
 
 // One Bradesco CNAB 400 detail record: control number (account key + title key), nosso número,
-// occurrence, occurrence date, amount paid, the record's sequence number and the credit date (the
-// occurrence date when none is given).
+// occurrence, occurrence date, amount paid and the record's sequence number.
 struct Detalhe {
     double conta = 0, titulo = 0;
     QString nossoNumero;
@@ -35,10 +34,10 @@ struct Detalhe {
     QString data = QStringLiteral("150130"); // DDMMYY
     double pago = 0;
     int sequencial = 2;
-    QString credito; // DDMMYY
 };
 
-inline QString registro(const Detalhe &d) {
+// The record of `d`, credited on `credito` (DDMMYY), or on the occurrence date when none is given.
+inline QString registro(const Detalhe &d, const QString &credito = QString()) {
     QString r(400, u' ');
     const auto put = [&r](int pos, const QString &text) { r.replace(pos - 1, text.size(), text); };
     put(1, QStringLiteral("1"));
@@ -49,7 +48,7 @@ inline QString registro(const Detalhe &d) {
     put(109, QStringLiteral("%1").arg(d.ocorrencia, 2, 10, QLatin1Char('0')));
     put(111, d.data);
     put(254, QStringLiteral("%1").arg(qint64(d.pago * 100 + 0.5), 13, 10, QLatin1Char('0')));
-    put(296, d.credito.isEmpty() ? d.data : d.credito);
+    put(296, credito.isEmpty() ? d.data : credito);
     put(395, QStringLiteral("%1").arg(d.sequencial, 6, 10, QLatin1Char('0')));
     return r;
 }
@@ -141,13 +140,14 @@ protected:
         return lista->Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_RETORNO")).AsFloat();
     }
 
-    // A return file of the given details, framed by a header and a trailer.
-    QString arquivo(const QString &nome, const std::vector<Detalhe> &detalhes) {
+    // A return file of the given details, framed by a header and a trailer; `credito` as in registro().
+    QString arquivo(const QString &nome, const std::vector<Detalhe> &detalhes,
+                    const QString &credito = QString()) {
         QByteArray bytes = platform::BankFileCodec::configured().encode(
                                QStringLiteral("02RETORNO01COBRANCA").leftJustified(400, u' ')) +
                            "\r\n";
         for (const Detalhe &d : detalhes)
-            bytes += platform::BankFileCodec::configured().encode(registro(d)) + "\r\n";
+            bytes += platform::BankFileCodec::configured().encode(registro(d, credito)) + "\r\n";
         bytes += platform::BankFileCodec::configured().encode(QStringLiteral("9").leftJustified(400, u' ')) +
                  "\r\n";
         const QString path = QDir(files.path()).filePath(nome);
