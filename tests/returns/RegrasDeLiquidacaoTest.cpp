@@ -140,15 +140,16 @@ TEST_P(RegrasDeLiquidacao, theBankMovementTakesTheCreditDateAndTheReceiptTheOper
                                "r.SEQUENCIAL_MOVIMENTO_BANCARIO WHERE r.SEQUENCIAL_TITULO_RECEBER = :T"));
         q.ParamByName(QStringLiteral("T")).setAsFloat(titulo);
         q.Open();
-        ASSERT_EQ(q.RecordCount(), 1);
-        EXPECT_EQ(q.Fields(0).AsDateTime().date(), c.movimento);
-        EXPECT_EQ(q.Fields(1).AsDateTime().date(), c.recebimento);
-        EXPECT_EQ(
-            VarToDateTime(scalar(QStringLiteral("SELECT DATA_LIQUIDACAO FROM ORBIS_FIN.LOG_RETORNO_ITEM "
-                                                "WHERE SEQUENCIAL_TITULO_RECEBER = %1")
-                                     .arg(qint64(titulo))))
-                .date(),
-            c.item);
+        EXPECT_EQ(q.RecordCount(), 1);
+        const auto dia = [](const QVariant &v) {
+            return VarToDateTime(v).date().toString(Qt::ISODate).toStdString();
+        };
+        EXPECT_EQ(dia(q.Fields(0).Value()), dia(c.movimento));
+        EXPECT_EQ(dia(q.Fields(1).Value()), dia(c.recebimento));
+        EXPECT_EQ(dia(scalar(QStringLiteral("SELECT DATA_LIQUIDACAO FROM ORBIS_FIN.LOG_RETORNO_ITEM WHERE "
+                                            "SEQUENCIAL_TITULO_RECEBER = %1")
+                                 .arg(qint64(titulo)))),
+                  dia(c.item));
     }
 }
 
@@ -192,9 +193,9 @@ TEST_P(RegrasDeLiquidacao, whatThePaymentBooksUnderTheCompanysDiscountRule) {
                             "WHERE r.SEQUENCIAL_TITULO_RECEBER = :T"));
         q.ParamByName(QStringLiteral("T")).setAsFloat(titulo);
         q.Open();
-        ASSERT_EQ(q.RecordCount(), c.recebimentos);
+        EXPECT_EQ(q.RecordCount(), c.recebimentos);
         EXPECT_EQ(movimentos() - movimentosAntes, c.recebimentos);
-        if (c.recebimentos == 1) {
+        if (c.recebimentos == 1 && q.RecordCount() == 1) {
             EXPECT_NEAR(q.Fields(0).AsFloat(), v + c.bruto, kCentavo);
             EXPECT_NEAR(q.Fields(1).AsFloat(), pago, kCentavo);
             EXPECT_NEAR(q.Fields(2).AsFloat(), c.desconto, kCentavo);
@@ -211,9 +212,9 @@ TEST_P(RegrasDeLiquidacao, whatThePaymentBooksUnderTheCompanysDiscountRule) {
                                           "SEQUENCIAL_TITULO_RECEBER = :T"));
         item.ParamByName(QStringLiteral("T")).setAsFloat(titulo);
         item.Open();
-        ASSERT_EQ(item.RecordCount(), 1);
+        EXPECT_EQ(item.RecordCount(), 1);
         EXPECT_EQ(item.Fields(0).AsInteger(), c.itemLiquidado);
-        EXPECT_EQ(item.Fields(1).AsString().trimmed(), QString::fromUtf8(c.motivo));
+        EXPECT_EQ(item.Fields(1).AsString().trimmed().toStdString(), c.motivo);
     }
 }
 
@@ -233,9 +234,9 @@ TEST_P(RegrasDeLiquidacao, aRejectedLineUndoesEveryWriteOfTheRunWhereverItStands
         QStringList out;
         for (int i = 0; i < q.FieldCount(); ++i)
             out << (q.Fields(i).IsNull() ? QStringLiteral("<null>") : q.Fields(i).AsString());
-        return out;
+        return out.join(QStringLiteral(" | ")).toStdString();
     };
-    const QStringList antesPago = retrato(pago), antesRegistrado = retrato(registrado);
+    const std::string antesPago = retrato(pago), antesRegistrado = retrato(registrado);
 
     const struct {
         const char *nome;
@@ -254,9 +255,9 @@ TEST_P(RegrasDeLiquidacao, aRejectedLineUndoesEveryWriteOfTheRunWhereverItStands
         const Rodada r = importaEProcessa(c.detalhes, inconsistencias(1));
         EXPECT_EQ(r.resultado.resultado, returns::ResultadoProcessamento::Resultado::Falha);
         EXPECT_EQ(r.resultado.rejeitados, 1);
-        ASSERT_EQ(r.resultado.erros.size(), 1);
-        EXPECT_TRUE(r.resultado.erros[0].startsWith(QStringLiteral("linha %1: ").arg(c.linhaRejeitada)))
-            << r.resultado.erros[0].toStdString();
+        EXPECT_EQ(r.resultado.erros.size(), 1);
+        EXPECT_TRUE(r.resultado.erros.value(0).startsWith(QStringLiteral("linha %1: ").arg(c.linhaRejeitada)))
+            << r.resultado.erros.join(u'\n').toStdString();
 
         // Nothing the run wrote stayed: no money, no instruction, no log item, the titles as they were.
         for (const char *tabela : {"RECEBIMENTO_TITULO", "MOVIMENTO_BANCARIO", "RECEBIMENTO_FATURA"})
@@ -283,11 +284,11 @@ TEST_P(RegrasDeLiquidacao, aRejectedLineUndoesEveryWriteOfTheRunWhereverItStands
                                     "LINHA"));
         linhas.ParamByName(QStringLiteral("R")).setAsFloat(r.retorno);
         linhas.Open();
-        ASSERT_EQ(linhas.RecordCount(), 3);
+        EXPECT_EQ(linhas.RecordCount(), 3);
         for (linhas.First(); !linhas.Eof(); linhas.Next()) {
             const bool rejeitada = linhas.Fields(0).AsInteger() == c.linhaRejeitada;
             SCOPED_TRACE(linhas.Fields(0).AsInteger());
-            EXPECT_EQ(linhas.Fields(1).AsString(), rejeitada ? QStringLiteral("R") : QString());
+            EXPECT_EQ(linhas.Fields(1).AsString().toStdString(), rejeitada ? "R" : "");
             EXPECT_EQ(linhas.Fields(2).AsInteger(), rejeitada ? 1 : 0);
             EXPECT_NE(linhas.Fields(3).AsInteger(), 1);
         }

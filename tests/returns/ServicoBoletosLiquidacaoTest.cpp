@@ -173,7 +173,7 @@ TEST_P(ServicoBoletosLiquidacao, onlyABoletoPaidAndLiquidadoSettlesItsTitle) {
         const returns::ResultadoConsulta consulta =
             returns::ServicoBoletos(main(), &d, servico.cliente())
                 .ConsultaRetornoPlugBoleto({retorno, 1, 237, contaBradesco}, true);
-        ASSERT_EQ(consulta.conciliadas, 2);
+        EXPECT_EQ(consulta.conciliadas, 2);
         // Whichever movement would carry it, none settles a boleto that is not both.
         const int marcadas = count(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
                                                   "SEQUENCIAL_RETORNO = %1 AND EXECUTA_MOV_BANCARIO = 1")
