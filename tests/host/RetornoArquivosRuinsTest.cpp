@@ -283,8 +283,7 @@ TEST_P(RetornoArquivosRuins, aDetailThatCannotBeStoredFailsTheImportAndIsNamed) 
     const int recusada = registros[2].mid(394, 6).toInt();
     {
         auto c = host::openDatabase(target());
-        platform::Query recusa(
-            *c,
+        c->execute(
             GetParam() == platform::DialectKind::SQLite
                 ? QStringLiteral("CREATE TRIGGER ORBIS_FIN.TRG_RECUSA_LINHA BEFORE INSERT ON ARQUIVO_RETORNO "
                                  "WHEN NEW.LINHA = %1 BEGIN SELECT RAISE(ABORT, 'linha recusada'); END")
@@ -292,7 +291,6 @@ TEST_P(RetornoArquivosRuins, aDetailThatCannotBeStoredFailsTheImportAndIsNamed) 
                 : QStringLiteral("ALTER TABLE ORBIS_FIN.ARQUIVO_RETORNO ADD CONSTRAINT CK_RECUSA_LINHA "
                                  "CHECK (LINHA <> %1)")
                       .arg(recusada));
-        recusa.ExecSQL();
     }
     const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501E1.RET"), registros)));
     EXPECT_EQ(r.code, 1);
