@@ -14,16 +14,6 @@ using namespace returnstest;
 
 namespace {
 
-const QString kConfirma = QStringLiteral("Deseja realmente processar os títulos importados?");
-QString concluido(int n) {
-    return QStringLiteral("Processamento concluído!\rForam processadas %1 linhas.").arg(n);
-}
-QString inconsistencias(int n) {
-    return QStringLiteral("Existe %1 linha(s) com inconsistência no Retorno.\r"
-                          "Acerte essas inconsistências e tente processar novamente.")
-        .arg(n);
-}
-
 // Amounts are compared to the cent.
 constexpr double kCentavo = 0.005;
 

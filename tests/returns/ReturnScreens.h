@@ -179,5 +179,15 @@ inline const QString kConcluido = QStringLiteral("Processo de Importação de t�
 inline const QString kProcessar = QStringLiteral("Deseja processar o retorno?");
 inline const QString kNaoImportou =
     QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
+// The processing's confirmation and the messages that end a run.
+inline const QString kConfirma = QStringLiteral("Deseja realmente processar os títulos importados?");
+inline QString concluido(int n) {
+    return QStringLiteral("Processamento concluído!\rForam processadas %1 linhas.").arg(n);
+}
+inline QString inconsistencias(int n) {
+    return QStringLiteral("Existe %1 linha(s) com inconsistência no Retorno.\r"
+                          "Acerte essas inconsistências e tente processar novamente.")
+        .arg(n);
+}
 
 } // namespace returnstest

@@ -168,8 +168,7 @@ TEST_P(ServicoBoletosLiquidacao, onlyABoletoPaidAndLiquidadoSettlesItsTitle) {
                  .arg(qint64(retorno)));
 
         ScriptedDialogs d;
-        d.expectMessage(QStringLiteral("Deseja realmente processar os títulos importados?"), ModalResult::Yes)
-            .expectMessage(QStringLiteral("Processamento concluído!\rForam processadas 2 linhas."));
+        d.expectMessage(kConfirma, ModalResult::Yes).expectMessage(concluido(2));
         const returns::ResultadoConsulta consulta =
             returns::ServicoBoletos(main(), &d, servico.cliente())
                 .ConsultaRetornoPlugBoleto({retorno, 1, 237, contaBradesco}, true);
