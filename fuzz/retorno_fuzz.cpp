@@ -1,9 +1,10 @@
-// One reader family of return files (COBRANCA_FUZZ_FAMILIA, a family of the importer catalogue):
-// a member's layout reads the input's records from memory, for one layout item it accepts. Which
-// member and item follows from the input's length, so every pair is reached over a run and an
-// input always meets the same one (a finding reproduces) while each input costs one reading. A layout is pure
-// (record in, typed line out), so whatever it meets in a bank file must end in a line, a remark on the line,
-// or a record it passes over: never a crash, a sanitizer report, or an amount that is not a number.
+// One reader family of return files (kFamiliaFuzz, a family of the importer catalogue, named by the
+// one line each family's target adds): a member's layout reads the input's records from memory,
+// for one layout item it accepts. Which member and item follows from the input's length, so every
+// pair is reached over a run and an input always meets the same one (a finding reproduces), while
+// each input costs one reading. A layout is pure (record in, typed line out), so whatever it meets
+// in a bank file must end in a line, a remark on the line, or a record it passes over: never a
+// crash, a sanitizer report, or an amount that is not a number.
 
 #include "Fuzz.h"
 #include "importers/Frame.h"
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <vector>
+
+extern const char *const kFamiliaFuzz;
 
 namespace {
 
@@ -37,7 +40,7 @@ void confere(const importers::LeituraRetorno &leitura) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     fuzz::inicia(argc, argv);
 #define COBRANCA_MEMBRO(name, family)                                                                        \
-    if (QLatin1StringView(#family) == QLatin1StringView(COBRANCA_FUZZ_FAMILIA)) {                            \
+    if (QLatin1StringView(#family) == QLatin1StringView(kFamiliaFuzz)) {                                     \
         const importers::ImporterLayout *layout = importers::findLayout(QStringLiteral(#name));              \
         fuzz::require(layout != nullptr);                                                                    \
         for (int item : layout->layouts)                                                                     \
