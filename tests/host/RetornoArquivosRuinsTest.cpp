@@ -215,7 +215,7 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     EXPECT_TRUE(
         r.out.contains(QStringLiteral("Conta corrente não encontrada: o movimento bancário não é lançado.")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados (nosso número ")))
         << r.out.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
                                    "SEQUENCIAL_TITULO_RECEBER = %1")
