@@ -505,7 +505,7 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
         EXPECT_EQ(t.titleCalls[1].key, 0);
         EXPECT_EQ(t.lines()[0]["SEQUENCIAL_TITULO_RECEBER"].toDouble(), 321);
     }
-    // Paulista: the occurrence date stands for the operation date, Null when there is none.
+    // Paulista: the occurrence date stands for the operation date, day zero when there is none.
     {
         FakeTarget t;
         t.ArquivoImportado = files.write(
@@ -514,7 +514,7 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
         const auto lines = t.lines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(dateOf(lines[0]["DATA_OPERACAO"]), QDate(2012, 4, 11));
-        EXPECT_TRUE(lines[1]["DATA_OPERACAO"].isNull());
+        EXPECT_EQ(dateOf(lines[1]["DATA_OPERACAO"]), platform::dayZero());
         EXPECT_EQ(t.settlingCalls[0], (std::pair<double, double>{6, 611}));
     }
 }
