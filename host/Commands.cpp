@@ -14,6 +14,7 @@
 #include "Telas.h"
 #include "Validar.h"
 #include "importers/Deteccao.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
@@ -30,13 +31,12 @@ namespace host {
 namespace {
 
 // Results go out as they are known: a person watching the terminal (or a pipe) sees each row when
-// its work ends.
+// its work ends, above the progress line.
 void out(const QString &text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    platform::writeConsoleLine(stdout, text);
 }
 void err(const QString &text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    platform::writeConsoleLine(stderr, text);
 }
 
 // A command line the command does not understand: told with the usage of that command, exit 2.

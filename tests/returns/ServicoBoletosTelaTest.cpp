@@ -5,6 +5,7 @@
 
 #include "ReturnScreens.h"
 #include "platform/Values.h"
+#include "returns/U_ArquivoRetornoDetalheTitulo.h"
 #include "support/ServicoBoletosLocal.h"
 
 using namespace returnstest;
@@ -132,4 +133,37 @@ TEST_P(ServicoBoletosTela, sendConsultMarkDeleteAndProcessTheReturnOnItsPage) {
     });
     EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
     EXPECT_TRUE(d.allAnswered());
+}
+
+TEST_P(ServicoBoletosTela, detalhesOpensTheTitleOfTheLineSelectedOnTheWebServicePage) {
+    abreLista();
+    ScriptedDialogs d;
+    d.expectOpenFile(path)
+        .expectMessage(QStringLiteral("Arquivo de Retorno Importado com sucesso."))
+        .expectMessage(QStringLiteral("Processo de Consulta de títulos no Plug Boleto concluído!"));
+    DialogsScope scope(d);
+    novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
+        tela.DBEContaCorrente.setText(numeroBradesco);
+        tela.DBEContaCorrente.Exit();
+        importa(tela);
+        tela.B_ConsultaRetornoPlugBoleto.Click();
+        auto &pagina = tela.CDS_RetornoPlugBoleto;
+        ASSERT_GT(pagina.RecordCount(), 2);
+        // The hidden line grid stays on its first line; the person picks the page's last one.
+        if (tela.cdsRetorno.Active()) tela.cdsRetorno.First();
+        pagina.Last();
+        const double escolhido = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        pagina.First();
+        ASSERT_NE(pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat(), escolhido);
+        pagina.Last();
+        ASSERT_TRUE(tela.B_Detalhes.Enabled());
+        double aberto = -1;
+        platform::ModalRunnerScope titulo([&](platform::Form &form) {
+            if (auto *t = dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form))
+                aberto = t->chave_titulo;
+        });
+        tela.B_Detalhes.Click();
+        EXPECT_EQ(aberto, escolhido);
+    });
+    EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
 }
