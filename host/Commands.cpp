@@ -169,12 +169,19 @@ int retornoImportar(const Options &o) {
     pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
     pedido.conta = o.value(QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    LinhaDeProgresso progresso;
+    const auto mostraProgresso = [&progresso](const QString &etapa, int feitos, int total) {
+        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
+    };
     if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
         if (!QFileInfo(pedido.arquivo).isFile())
             throw platform::Error(
                 QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
         const ContaDoArquivo escolha =
-            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco);
+            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco,
+                           [&progresso](const QString &etapa, int feitos, int total) {
+                               progresso.mostra(etapa, feitos, total, QStringLiteral("leituras"));
+                           });
         pedido.banco = escolha.banco;
         pedido.conta = escolha.conta;
         out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
@@ -191,10 +198,7 @@ int retornoImportar(const Options &o) {
     }
     pedido.sim = o.has(QStringLiteral("sim"));
     pedido.processar = o.has(QStringLiteral("processar"));
-    LinhaDeProgresso progresso;
-    pedido.progresso = [&progresso](const QString &etapa, int feitos, int total) {
-        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
-    };
+    pedido.progresso = mostraProgresso;
     pedido.consultar = o.has(QStringLiteral("consultar"));
     const RetornoResultado r = importarRetorno(pedido);
     progresso.encerra();

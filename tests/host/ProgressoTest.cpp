@@ -200,7 +200,8 @@ TEST(Progresso, importOnATerminalKeepsMessagesOffTheProgressLineAndEndsEveryStep
                 << "a message shares the line with progress: " << linha.toStdString();
         }
     }
-    for (const char *etapa : {"Localizando títulos", "Gravando linhas", "Processando linhas"})
+    for (const char *etapa :
+         {"Reconhecendo o arquivo", "Localizando títulos", "Gravando linhas", "Processando linhas"})
         EXPECT_TRUE(etapas.contains(QString::fromUtf8(etapa))) << etapa << "\n" << t.terminal.toStdString();
     EXPECT_GT(mensagens, 0) << "the module's messages reach the terminal\n" << t.terminal.toStdString();
     EXPECT_TRUE(QString::fromUtf8(t.saida).contains(QStringLiteral("Processamento: processado")))
