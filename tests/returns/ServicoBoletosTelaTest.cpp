@@ -147,23 +147,32 @@ TEST_P(ServicoBoletosTela, detalhesOpensTheTitleOfTheLineSelectedOnTheWebService
         tela.DBEContaCorrente.Exit();
         importa(tela);
         tela.B_ConsultaRetornoPlugBoleto.Click();
+    });
+    // The return opened again, as the operator does: both grids hold its lines.
+    lista->B_Localiza.Click();
+    double escolhido = 0, aberto = -1;
+    platform::ModalRunnerScope pessoa([&](platform::Form &form) {
+        if (auto *t = dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form)) {
+            aberto = t->chave_titulo;
+            return;
+        }
+        auto &tela = dynamic_cast<returns::TF_ArquivoRetornoDetalhe &>(form);
+        ASSERT_TRUE(tela.PNL_RetornoPlugBoleto.Visible());
         auto &pagina = tela.CDS_RetornoPlugBoleto;
         ASSERT_GT(pagina.RecordCount(), 2);
         // The hidden line grid stays on its first line; the person picks the page's last one.
-        if (tela.cdsRetorno.Active()) tela.cdsRetorno.First();
-        pagina.Last();
-        const double escolhido = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        tela.cdsRetorno.First();
         pagina.First();
-        ASSERT_NE(pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat(), escolhido);
+        const double primeiro = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
         pagina.Last();
+        escolhido = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        ASSERT_NE(primeiro, escolhido);
         ASSERT_TRUE(tela.B_Detalhes.Enabled());
-        double aberto = -1;
-        platform::ModalRunnerScope titulo([&](platform::Form &form) {
-            if (auto *t = dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form))
-                aberto = t->chave_titulo;
-        });
         tela.B_Detalhes.Click();
-        EXPECT_EQ(aberto, escolhido);
+        tela.B_Grava.Click();
     });
+    lista->B_Altera.Click();
+    EXPECT_GT(escolhido, 0);
+    EXPECT_EQ(aberto, escolhido);
     EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
 }
