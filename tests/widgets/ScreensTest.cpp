@@ -184,9 +184,10 @@ TEST_P(TelasDesktop, importAndProcessingClickedThroughTheDetailWindowFillTheGrid
                 << titulo.toStdString();
             for (int row = 0; row < linhas->model()->rowCount(); ++row) {
                 const QString valor = linhas->model()->index(row, c).data().toString();
-                if (valor.size() <= 40)
+                if (valor.size() <= 40) {
                     EXPECT_GE(cabecalho->sectionSize(c), linhas->fontMetrics().horizontalAdvance(valor))
                         << titulo.toStdString() << ": " << valor.toStdString();
+                }
             }
         }
         EXPECT_GT(linhas->horizontalScrollBar()->maximum(), 0);
