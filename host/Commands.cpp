@@ -15,6 +15,7 @@
 #include "Telas.h"
 #include "Validar.h"
 #include "importers/Deteccao.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
@@ -32,13 +33,12 @@ namespace host {
 namespace {
 
 // Results go out as they are known: a person watching the terminal (or a pipe) sees each row when
-// its work ends.
+// its work ends, above the progress line.
 void out(const QString &text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    platform::writeConsoleLine(stdout, text);
 }
 void err(const QString &text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stderr);
+    platform::writeConsoleLine(stderr, text);
 }
 
 // A command line the command does not understand: told with the usage of that command, exit 2.
@@ -178,12 +178,19 @@ int retornoImportar(const Options &o) {
     pedido.conta = o.value(QStringLiteral("conta"));
     pedido.arquivo = required(o, QStringLiteral("arquivo"));
     exigeArquivoComum(pedido.arquivo);
+    LinhaDeProgresso progresso;
+    const auto mostraProgresso = [&progresso](const QString &etapa, int feitos, int total) {
+        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
+    };
     if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
         if (!QFileInfo(pedido.arquivo).isFile())
             throw platform::Error(
                 QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
         const ContaDoArquivo escolha =
-            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco);
+            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco,
+                           [&progresso](const QString &etapa, int feitos, int total) {
+                               progresso.mostra(etapa, feitos, total, QStringLiteral("leituras"));
+                           });
         pedido.banco = escolha.banco;
         pedido.conta = escolha.conta;
         out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
@@ -200,10 +207,7 @@ int retornoImportar(const Options &o) {
     }
     pedido.sim = o.has(QStringLiteral("sim"));
     pedido.processar = o.has(QStringLiteral("processar"));
-    LinhaDeProgresso progresso;
-    pedido.progresso = [&progresso](const QString &etapa, int feitos, int total) {
-        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
-    };
+    pedido.progresso = mostraProgresso;
     pedido.consultar = o.has(QStringLiteral("consultar"));
     const RetornoResultado r = importarRetorno(pedido);
     progresso.encerra();

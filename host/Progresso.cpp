@@ -1,5 +1,7 @@
 #include "Progresso.h"
 
+#include "platform/Dialogs.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -23,10 +25,15 @@ QString textoDeProgresso(const QString &etapa, int feitos, int total, const QStr
     return texto;
 }
 
-LinhaDeProgresso::LinhaDeProgresso() : ativa_(::isatty(STDERR_FILENO) == 1) {}
+LinhaDeProgresso::LinhaDeProgresso() : ativa_(::isatty(STDERR_FILENO) == 1) {
+    // Whatever the command or the module writes to the terminal meanwhile goes on a line of its
+    // own: the progress is erased first and drawn again below it.
+    if (ativa_) platform::setConsoleLiveLine({[this] { apaga(); }, [this] { desenha(); }});
+}
 
 LinhaDeProgresso::~LinhaDeProgresso() {
     encerra();
+    if (ativa_) platform::setConsoleLiveLine({});
 }
 
 void LinhaDeProgresso::mostra(const QString &etapa, int feitos, int total, const QString &unidade) {
@@ -36,14 +43,34 @@ void LinhaDeProgresso::mostra(const QString &etapa, int feitos, int total, const
         etapa_ = etapa;
         relogio_.start();
     }
+    feitos_ = feitos;
+    total_ = total;
+    unidade_ = unidade;
+    desenha();
+}
+
+void LinhaDeProgresso::desenha() {
+    if (etapa_.isEmpty()) return;
     // "\r" and erase to the end of the line: a shorter text leaves nothing of the longer one.
-    std::fprintf(stderr, "\r%s\033[K",
-                 textoDeProgresso(etapa, feitos, total, unidade, relogio_.elapsed()).toUtf8().constData());
+    std::fprintf(
+        stderr, "\r%s\033[K",
+        textoDeProgresso(etapa_, feitos_, total_, unidade_, relogio_.elapsed()).toUtf8().constData());
     std::fflush(stderr);
     aberta_ = true;
 }
 
+void LinhaDeProgresso::apaga() {
+    if (aberta_) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+    aberta_ = false;
+}
+
 void LinhaDeProgresso::encerra() {
+    // A step left short of its total (the work stopped, or told its last count only now and
+    // then) does not stay on screen as if it had stopped there: it is erased.
+    if (aberta_ && total_ > 0 && feitos_ < total_) apaga();
     if (aberta_) {
         std::fputc('\n', stderr);
         std::fflush(stderr);
@@ -53,11 +80,7 @@ void LinhaDeProgresso::encerra() {
 }
 
 void LinhaDeProgresso::limpa() {
-    if (aberta_) {
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-    }
-    aberta_ = false;
+    apaga();
 }
 
 } // namespace host

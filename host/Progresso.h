@@ -1,7 +1,9 @@
 #pragma once
 // Progress of long work on standard error, for the person watching a terminal: what is being done,
 // how much of it, the rate and the time left, rewritten in place. Nothing is written when standard
-// error is a file or a pipe, so logs and scripts see only the command's results.
+// error is a file or a pipe, so logs and scripts see only the command's results. While it is
+// shown, lines written through platform::writeConsoleLine (the command's results, the module's
+// messages) go above it.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -18,7 +20,8 @@ public:
     // `feitos` of `total` (`unidade`: "linhas", "remessas") of the step `etapa`; a new step starts
     // its own line and its own clock.
     void mostra(const QString &etapa, int feitos, int total, const QString &unidade);
-    // Ends the line in progress, so what the command prints next starts on a line of its own.
+    // Ends the line in progress, so what the command prints next starts on a line of its own; a
+    // step that did not reach its total is erased instead.
     void encerra();
     // Erases the line in progress, so a result can be printed in its place; the next `mostra`
     // draws it again, with the same clock.
@@ -27,9 +30,13 @@ public:
     bool ativa() const { return ativa_; }
 
 private:
+    void desenha();
+    void apaga();
+
     bool ativa_;
     bool aberta_ = false;
-    QString etapa_;
+    QString etapa_, unidade_;
+    int feitos_ = 0, total_ = 0;
     QElapsedTimer relogio_;
 };
 

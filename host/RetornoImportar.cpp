@@ -145,14 +145,24 @@ bool cabecalhoNomeia(const QStringList &doArquivo, const ContaCandidata &conta) 
 
 } // namespace
 
-ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco) {
+ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco,
+                              const std::function<void(const QString &, int, int)> &progresso) {
+    // The readings of the candidate importers, then the chosen one's: one step more.
+    const QString etapa = QStringLiteral("Reconhecendo o arquivo");
+    int leituras = 1;
+    const auto informa = [&](int feitas, int total) {
+        leituras = total + 1;
+        if (progresso) progresso(etapa, feitas, leituras);
+    };
+    informa(0, 0);
     const importers::Deteccao d =
         banco > 0 ? importers::detectaForcado(arquivo, QString(), QString::number(qint64(banco)))
-                  : importers::detectaArquivo(arquivo);
+                  : importers::detectaArquivo(arquivo, informa);
     if (!d.reconhecido()) throw platform::Error(d.mensagem());
     ContaDoArquivo escolha;
     escolha.banco = banco > 0 ? banco : d.codigoBanco();
     const importers::LeituraRetorno leitura = importers::leRetorno(arquivo, d);
+    if (progresso) progresso(etapa, leituras, leituras);
     const importers::CabecalhoRetorno &h = leitura.cabecalho;
     QStringList doArquivo;
     for (const QString &campo : {h.empresa, h.conta, h.agencia + h.conta}) {

@@ -58,6 +58,9 @@ struct ContaDoArquivo {
     QString conta;    // the account's number as the ERP stores it
     QString criterio; // what in the file chose it
 };
-ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco = 0);
+// `progresso` is told how far the reading of the file got (step "Reconhecendo o arquivo").
+ContaDoArquivo
+contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco = 0,
+               const std::function<void(const QString &etapa, int feitos, int total)> &progresso = {});
 
 } // namespace host

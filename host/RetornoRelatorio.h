@@ -4,6 +4,7 @@
 // their errors; on the terminal, as a PDF, or as the spreadsheet the screens export.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -12,9 +13,17 @@ namespace host {
 struct RelatorioRetorno {
     double retorno = 0;
     double empresa = 0, banco = 0;
+    QString nomeEmpresa, nomeBanco;
     QString conta, arquivo;
     QDate data;
     int linhas = 0, processadas = 0;
+
+    // What the processing did with the return: never run (or run with nothing to do), done (when
+    // and by whom, where the titles it touched still say so), or its last run undone.
+    enum class Situacao { NaoProcessado, Processado, Desfeito } situacao = Situacao::NaoProcessado;
+    QDateTime processadoEm;
+    QString processadoPor;
+    int rejeitadasNoDesfeito = 0; // lines the undone run rejected
 
     struct Ocorrencia {
         double codigo = 0;
@@ -40,6 +49,20 @@ struct RelatorioRetorno {
     };
     std::vector<Rejeitada> rejeitadas;
 };
+
+// The report's sums: every line, by amount paid and fees; the titles settled and their sum.
+struct TotaisRetorno {
+    int linhas = 0;
+    double pago = 0, despesa = 0;
+    int liquidados = 0;
+    double pagoLiquidados = 0, despesaLiquidados = 0;
+};
+TotaisRetorno totaisRetorno(const RelatorioRetorno &r);
+// The return's state in one sentence: "Processado em 17/12/2026 15:30 por ORBIS.", "Não
+// processado.", "Último processamento desfeito com 1 erro: nenhum título foi liquidado."
+QString situacaoRetorno(const RelatorioRetorno &r);
+// Company, bank and account, and the return's key: the heading of every page.
+QString cabecalhoRetorno(const RelatorioRetorno &r);
 
 // Raises platform::Error when the database or the return cannot be read.
 RelatorioRetorno leRelatorioRetorno(const QString &db, double retorno);

@@ -48,23 +48,50 @@ int abreRetorno(const QString &db, double empresa, bool modal) {
 
 namespace {
 
-// The Bradesco-layout account of the demo data: its company, bank and number.
+// The Bradesco account the pictures import into (one whose returns are files, not the boleto web
+// service's) and the pending remittance of that same account, so every picture shows the lines of
+// one account.
 struct ContaDemo {
-    double empresa = 0, banco = 0;
+    double empresa = 0, banco = 0, remessa = 0;
     QString numero;
 };
 
 ContaDemo contaBradesco(const QString &db) {
     auto c = openDatabase(db);
-    platform::Query q(*c, QStringLiteral("SELECT cc.CODIGO_EMPRESA, a.CODIGO_BANCO, cc.NUMERO_CONTA "
+    platform::Query q(*c, QStringLiteral("SELECT cc.CODIGO_EMPRESA, a.CODIGO_BANCO, cc.NUMERO_CONTA, "
+                                         "r.SEQUENCIAL_REMESSA "
                                          "FROM ORBIS_FIN.CONTA_CORRENTE cc JOIN ORBIS_FIN.AGENCIA a "
                                          "ON a.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA "
-                                         "WHERE cc.GERADOR_REMESSA = :GERADOR"));
+                                         "JOIN ORBIS_FIN.REMESSA r ON r.SEQUENCIAL_CONTA_CORRENTE = "
+                                         "cc.SEQUENCIAL_CONTA_CORRENTE AND r.SITUACAO = 'P' "
+                                         "WHERE cc.GERADOR_REMESSA = :GERADOR "
+                                         "AND COALESCE(cc.TIPO_REMESSA, ' ') NOT IN ('PM', 'PA') "
+                                         "ORDER BY cc.SEQUENCIAL_CONTA_CORRENTE, r.SEQUENCIAL_REMESSA DESC"));
     q.ParamByName(QStringLiteral("GERADOR")).setAsString(QStringLiteral("ex_gera_remessa_cobranca_bradesco"));
     q.Open();
     if (q.IsEmpty())
-        throw platform::Error(QStringLiteral("O banco de dados não tem a conta Bradesco da demonstração."));
-    return {q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(2).AsString()};
+        throw platform::Error(QStringLiteral(
+            "O banco de dados não tem uma conta Bradesco com remessa pendente para as telas."));
+    return {q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(3).AsFloat(), q.Fields(2).AsString()};
+}
+
+// One return imported for the pictures; anything short of a whole import stops them.
+RetornoResultado importaParaAsTelas(const RetornoPedido &pedido) {
+    const RetornoResultado r = importarRetorno(pedido);
+    if (!r.concluido) throw platform::Error(QStringLiteral("A importação não terminou: ") + r.falha);
+    if (!r.naoGravadas.isEmpty())
+        throw platform::Error(QStringLiteral("A importação não gravou: ") +
+                              r.naoGravadas.join(QStringLiteral("; ")));
+    return r;
+}
+
+bool retornoProcessado(const QString &db, double retorno) {
+    auto c = openDatabase(db);
+    platform::Query q(*c, QStringLiteral("SELECT MAX(PROCESSADO) FROM ORBIS_FIN.LOG_RETORNO "
+                                         "WHERE SEQUENCIAL_RETORNO = :R"));
+    q.ParamByName(QStringLiteral("R")).setAsFloat(retorno);
+    q.Open();
+    return !q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsInteger() == 1;
 }
 
 // A copy of the file's first detail record naming a title the ERP does not know, placed before
@@ -145,14 +172,19 @@ int capturaTelas(const QString &original, const QString &saida) {
 
     const ContaDemo conta = contaBradesco(db);
     QTemporaryDir pasta;
-    RemessaResultado remessa;
-    for (const RemessaResultado &r : gerarTodas(db, pasta.path()))
-        if (r.gerador == u"ex_gera_remessa_cobranca_bradesco" && !r.arquivo.isEmpty()) remessa = r;
-    if (remessa.arquivo.isEmpty())
-        throw platform::Error(QStringLiteral("Nenhuma remessa Bradesco pendente na base de demonstração."));
+    RemessaPedido pedidoRemessa;
+    pedidoRemessa.db = db;
+    pedidoRemessa.remessa = conta.remessa;
+    pedidoRemessa.saida = QDir(pasta.path()).filePath(QStringLiteral("bradesco.rem"));
+    const RemessaResultado remessa = gerarRemessa(pedidoRemessa);
     const QDate hoje = QDate::currentDate();
-    const QString arquivo =
-        QDir(pasta.path()).filePath(QStringLiteral("CB%101.RET").arg(hoje.toString(QStringLiteral("ddMM"))));
+    const auto nomeDoRetorno = [&](int n) {
+        return QDir(pasta.path())
+            .filePath(QStringLiteral("CB%1%2.RET")
+                          .arg(hoje.toString(QStringLiteral("ddMM")))
+                          .arg(n, 2, 10, QChar(u'0')));
+    };
+    const QString arquivo = nomeDoRetorno(1);
     simularBanco(remessa.arquivo, arquivo, 50, hoje);
     acrescentaTituloDesconhecido(arquivo);
     RetornoPedido pedido;
@@ -161,11 +193,12 @@ int capturaTelas(const QString &original, const QString &saida) {
     pedido.banco = conta.banco;
     pedido.conta = conta.numero;
     pedido.arquivo = arquivo;
-    const RetornoResultado importado = importarRetorno(pedido);
-    if (!importado.concluido)
-        throw platform::Error(QStringLiteral("A importação não terminou: ") + importado.falha);
-    // A second return of the same file stays pending: the list shows it in red, with the warning.
-    importarRetorno(pedido);
+    const RetornoResultado importado = importaParaAsTelas(pedido);
+    // A second return of the same account, the entries confirmed and nothing paid, stays pending:
+    // the list shows it in red, with the warning.
+    pedido.arquivo = nomeDoRetorno(2);
+    simularBanco(remessa.arquivo, pedido.arquivo, 0, hoje);
+    importaParaAsTelas(pedido);
 
     session::moduleLoad();
     session::dbSync(connectionTextFor(db, conta.empresa).toUtf8().constData());
@@ -191,7 +224,9 @@ int capturaTelas(const QString &original, const QString &saida) {
     };
     localiza();
 
+    QStringList fotografadas;
     const auto fotografa = [&](platform::Form &form, const QString &nome, QSize tamanho) {
+        fotografadas << nome;
         std::unique_ptr<widgets::FormWindow> janela = widgets::createWindow(form);
         if (tamanho.isValid()) janela->resize(tamanho);
         janela->show();
@@ -208,16 +243,25 @@ int capturaTelas(const QString &original, const QString &saida) {
                 detalhe->B_Excluir.Click();
             };
             // The second line set aside; the unknown title is rejected and the run undone.
-            if (linhas.RecordCount() >= 3) marca(2);
+            if (linhas.RecordCount() < 3)
+                throw platform::Error(QStringLiteral("O retorno das telas tem menos de três linhas."));
+            marca(2);
             detalhe->B_ProcessarRetorno.Click();
+            if (retornoProcessado(db, importado.retorno) || detalhe->cdsErros.IsEmpty())
+                throw platform::Error(
+                    QStringLiteral("O título desconhecido não rejeitou o primeiro processamento."));
             linhas.First();
             fotografa(form, QStringLiteral("detalhe-retorno-rejeitado.png"), QSize(1320, 660));
             // The rejected line set aside too, the rest processed: paid titles settled.
             marca(linhas.RecordCount());
             detalhe->B_ProcessarRetorno.Click();
+            if (!retornoProcessado(db, importado.retorno))
+                throw platform::Error(QStringLiteral("O segundo processamento não concluiu."));
             linhas.First();
             fotografa(form, QStringLiteral("detalhe-retorno-processado.png"), QSize(1320, 660));
-            linhas.setRecNo(std::min(linhas.RecordCount(), 11)); // a settled title
+            // A settled title's detail.
+            if (!linhas.Locate(QStringLiteral("CODIGO_OCORRENCIA;SITUACAO"), {6, QStringLiteral("O")}))
+                throw platform::Error(QStringLiteral("Nenhum título liquidado no retorno das telas."));
             detalhe->B_Detalhes.Click();
             detalhe->B_Sair.Click();
         } else if (dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form)) {
@@ -236,6 +280,14 @@ int capturaTelas(const QString &original, const QString &saida) {
     fotografa(*lista, QStringLiteral("lista-retornos.png"), QSize(1040, 520));
     lista->sgPesquisa1.Click();
     lista.reset();
+    // A screen the steps above did not reach (a detail that did not open) is a failure too.
+    const QStringList todas = {QStringLiteral("detalhe-retorno-rejeitado.png"),
+                               QStringLiteral("detalhe-retorno-processado.png"),
+                               QStringLiteral("detalhe-titulo.png"), QStringLiteral("lista-retornos.png"),
+                               QStringLiteral("pesquisa-banco.png")};
+    for (const QString &nome : todas)
+        if (!fotografadas.contains(nome))
+            throw platform::Error(QStringLiteral("A tela %1 não foi gravada.").arg(nome));
     return 0;
 }
 

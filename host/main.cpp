@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "Processo.h"
 #include "Telas.h"
+#include "platform/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,8 +16,9 @@ void mensagemDoQt(QtMsgType tipo, const QMessageLogContext &, const QString &tex
     static QSet<QString> vistas;
     if (vistas.contains(texto)) return;
     vistas.insert(texto);
-    std::fprintf(stderr, "%s%s\n",
-                 tipo == QtWarningMsg ? "aviso do Qt: " : "erro do Qt: ", texto.toUtf8().constData());
+    platform::writeConsoleLine(
+        stderr,
+        (tipo == QtWarningMsg ? QStringLiteral("aviso do Qt: ") : QStringLiteral("erro do Qt: ")) + texto);
 }
 } // namespace
 

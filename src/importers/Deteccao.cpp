@@ -97,7 +97,8 @@ int leitura(const QString &importador, const QStringList &registros, int item, d
     return limpas * 2 + (l.linhas.empty() ? 0 : 1);
 }
 
-Deteccao doBanco(const Forma &f, const QString &banco, const QStringList &registros) {
+Deteccao doBanco(const Forma &f, const QString &banco, const QStringList &registros,
+                 const ProgressoDeteccao &progresso = {}) {
     Deteccao d;
     d.banco = banco;
     d.largura = f.largura;
@@ -111,15 +112,18 @@ Deteccao doBanco(const Forma &f, const QString &banco, const QStringList &regist
     if (todos.isEmpty()) return d;
     // Members of one bank are told apart by the records they read (Banco do Brasil's type 7
     // details of a seven-digit agreement, type 1 of a six-digit one): the first that reads best.
+    // A bank with one member needs no reading to choose it.
     int melhor = -1;
-    QString escolhido;
-    for (const QString &nome : todos) {
-        const int nota = leitura(nome, registros, f.layout, codigo);
+    QString escolhido = todos.size() == 1 ? todos.front() : QString();
+    for (int i = 0; todos.size() > 1 && i < todos.size(); ++i) {
+        if (progresso) progresso(i, int(todos.size()));
+        const int nota = leitura(todos[i], registros, f.layout, codigo);
         if (nota > melhor) {
             melhor = nota;
-            escolhido = nome;
+            escolhido = todos[i];
         }
     }
+    if (progresso) progresso(int(todos.size()), int(todos.size()));
     todos.removeOne(escolhido);
     d.importador = escolhido;
     d.alternativas = todos;
@@ -138,13 +142,13 @@ QString Deteccao::mensagem() const {
         .arg(largura);
 }
 
-Deteccao detectaRetorno(const QStringList &registros) {
+Deteccao detectaRetorno(const QStringList &registros, const ProgressoDeteccao &progresso) {
     const Forma f = formaDe(registros.value(0));
-    return doBanco(f, f.banco, registros);
+    return doBanco(f, f.banco, registros, progresso);
 }
 
-Deteccao detectaArquivo(const QString &caminho) {
-    return detectaRetorno(registrosDe(caminho));
+Deteccao detectaArquivo(const QString &caminho, const ProgressoDeteccao &progresso) {
+    return detectaRetorno(registrosDe(caminho), progresso);
 }
 
 Deteccao detectaForcado(const QString &caminho, const QString &importador, const QString &banco) {

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace importers {
 
@@ -28,10 +29,14 @@ struct Deteccao {
     QString mensagem() const;
 };
 
+// Told as the candidate importers of the file's bank read it, one after the other: how many have
+// read it of how many (a large file takes each of them a while).
+using ProgressoDeteccao = std::function<void(int feitos, int total)>;
+
 // The importer of a file read into its records.
-Deteccao detectaRetorno(const QStringList &registros);
+Deteccao detectaRetorno(const QStringList &registros, const ProgressoDeteccao &progresso = {});
 // The same from the file's first line; raises IOError when the file cannot be read.
-Deteccao detectaArquivo(const QString &caminho);
+Deteccao detectaArquivo(const QString &caminho, const ProgressoDeteccao &progresso = {});
 // The reading of `importador` forced (`--importador`), or of the catalogue importer of `banco`
 // (`--banco`): the layout item follows the file's width. importador empty when the name is not an
 // importer or no importer of the bank reads that width.

@@ -90,6 +90,25 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileDialogRequest &reques
     return fileDialog(Expected::Save, request);
 }
 
+namespace {
+ConsoleLiveLine &liveLine() {
+    static ConsoleLiveLine line;
+    return line;
+}
+} // namespace
+
+void setConsoleLiveLine(ConsoleLiveLine line) {
+    liveLine() = std::move(line);
+}
+
+void writeConsoleLine(std::FILE *stream, const QString &text) {
+    const ConsoleLiveLine &line = liveLine();
+    if (line.clear) line.clear();
+    std::fputs((text + u'\n').toUtf8().constData(), stream);
+    std::fflush(stream);
+    if (line.redraw) line.redraw();
+}
+
 ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &caption, MsgIcon icon,
                                        int buttons) {
     const bool question = (buttons & (mbYes | mbNo)) == (mbYes | mbNo) || icon == MsgIcon::Question;
@@ -103,7 +122,7 @@ ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &capti
         line.replace(u'\r', u'\n');
         if (question)
             line += answer == ModalResult::Yes ? QStringLiteral(" [Sim]") : QStringLiteral(" [Não]");
-        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+        writeConsoleLine(stderr, line);
     }
     return answer;
 }

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -101,6 +103,16 @@ private:
 
 // For batch runs: messages go to standard error with their caption; questions are answered Yes
 // when `answerYes` is set, else No; file dialogs return the preset path.
+// A line a batch command keeps rewriting in place on the terminal (its progress): cleared before
+// any message is written to the terminal and drawn again after it, so no message shares its line.
+// Empty functions: none.
+struct ConsoleLiveLine {
+    std::function<void()> clear, redraw;
+};
+void setConsoleLiveLine(ConsoleLiveLine line);
+// Writes `text` and a line end to `stream` (standard output or error), around the live line.
+void writeConsoleLine(std::FILE *stream, const QString &text);
+
 class ConsoleDialogs : public Dialogs {
 public:
     explicit ConsoleDialogs(bool answerYes = false) : answerYes_(answerYes) {}

@@ -68,7 +68,8 @@ constexpr int MaxRecordData = 8224;
 
 // The cell formats this writer uses, as indices of XF records: 0-15 are the style XFs every
 // workbook starts with (15 being the default cell format), then the writer's own.
-enum : quint16 { xfGeneral = 15, xfDate = 16, xfDateTime = 17, xfHeader = 18 };
+enum : quint16 { xfGeneral = 15, xfDate = 16, xfDateTime = 17, xfHeader = 18, xfAmount = 19 };
+constexpr quint16 FormatAmount = 4; // built in: "#,##0.00"
 constexpr quint16 FormatDate = 164; // first number format id free for a workbook's own
 constexpr quint16 FormatDateTime = 165;
 constexpr quint16 FontBold = 5; // font index 4 does not exist in the format: the fifth font is 5
@@ -219,6 +220,14 @@ struct Cell {
 Cell cellOf(const QVariant &value, bool header) {
     Cell c;
     if (!value.isValid() || value.isNull()) return c;
+    if (value.metaType() == QMetaType::fromType<XlsWriter::Amount>()) {
+        c.number = value.value<XlsWriter::Amount>().value;
+        if (!std::isfinite(c.number)) return c;
+        c.kind = Cell::Number;
+        c.xf = xfAmount;
+        c.width = int(QString::number(c.number, 'f', 2).size()) + int(std::abs(c.number) >= 1000) * 2;
+        return c;
+    }
     if (VarIsNumber(value)) {
         c.number = value.toDouble();
         if (!std::isfinite(c.number)) return c;
@@ -336,6 +345,7 @@ QByteArray XlsWriter::workbookStream() const {
     xf(s, false, 0, FormatDate, 0x04);                     // number format set
     xf(s, false, 0, FormatDateTime, 0x04);                 // number format set
     xf(s, false, FontBold, 0, 0x08);                       // font set
+    xf(s, false, 0, FormatAmount, 0x04);                   // number format set
     s.record(rtStyle, Bytes().u16(0x8000).u8(0).u8(0xFF)); // built-in "Normal" on XF 0
     const int boundSheetAt = s.size();
     {

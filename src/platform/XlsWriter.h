@@ -5,7 +5,8 @@
 //
 // Cell values by type: text as shared strings (any Unicode text), numbers as numbers, dates and
 // date-times as numbers shown "dd/mm/yyyy" ("dd/mm/yyyy hh:mm:ss" when the time is not midnight),
-// Booleans as logical values; Null, empty text, NaN and invalid dates leave the cell empty.
+// Booleans as logical values, amounts (`amount()`) as numbers shown "#,##0.00"; Null, empty text,
+// NaN and invalid dates leave the cell empty.
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,12 @@ public:
     static constexpr int MaxTextLength = 32767;
 
     explicit XlsWriter(const QString &sheetName = QStringLiteral("Plan1"));
+
+    // A cell value that is an amount of money: a number shown with thousands and two decimals.
+    struct Amount {
+        double value = 0;
+    };
+    static QVariant amount(double value) { return QVariant::fromValue(Amount{value}); }
 
     // A row of captions, in bold.
     void addHeader(const QStringList &captions);

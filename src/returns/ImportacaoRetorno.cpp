@@ -225,6 +225,7 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
         encontrados << chaves[i].titulo;
         if (i % 1000 == 0) progresso(QStringLiteral("Localizando títulos"), i, total);
     }
+    progresso(QStringLiteral("Localizando títulos"), total, total);
     matching_.LeTitulos(encontrados); // titles found by their bank number
 
     // The lines, completed and stored a block at a time.

@@ -134,9 +134,11 @@ void TF_ArquivoRetornoDetalhe::B_CorrigeClick() {
 // ------------------------------------------------------------------------------ title detail
 
 void TF_ArquivoRetornoDetalhe::B_DetalhesClick() {
-    if (!cdsRetorno.Active() || cdsRetorno.IsEmpty()) return;
+    // The line selected on the page shown: the web-service page has lines of its own.
+    ClientDataSet &linhas = PNL_RetornoPlugBoleto.Visible() ? CDS_RetornoPlugBoleto : cdsRetorno;
+    if (!linhas.Active() || linhas.IsEmpty()) return;
     TF_ArquivoRetornoDetalheTitulo titulo(c_);
-    titulo.chave_titulo = cdsRetorno.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+    titulo.chave_titulo = linhas.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
     titulo.ShowModal();
 }
 

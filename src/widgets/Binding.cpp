@@ -156,8 +156,9 @@ QString qtShortcut(const QString &shortCut) {
     return s;
 }
 
-QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget) {
-    new Binding(button, widget, [&button, widget] { widget->setText(button.Caption()); });
+QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget, const QString &text) {
+    new Binding(button, widget,
+                [&button, widget, text] { widget->setText(text.isEmpty() ? button.Caption() : text); });
     if (const auto pixmap = iconFor(button.Name); pixmap != QStyle::SP_CustomBase)
         widget->setIcon(widget->style()->standardIcon(pixmap));
     QObject::connect(widget, &QAbstractButton::clicked, widget, [widget] {
@@ -182,13 +183,13 @@ QPushButton *makeButton(platform::Button &button, QWidget *parent) {
     return w;
 }
 
-QToolButton *makeToolButton(platform::Button &button, QWidget *parent) {
+QToolButton *makeToolButton(platform::Button &button, QWidget *parent, const QString &text) {
     auto *w = new QToolButton(parent);
     w->setToolButtonStyle(iconFor(button.Name) == QStyle::SP_CustomBase ? Qt::ToolButtonTextOnly
                                                                         : Qt::ToolButtonTextUnderIcon);
     w->setAutoRaise(true);
     w->setMinimumWidth(64);
-    bindButton(button, w);
+    bindButton(button, w, text);
     return w;
 }
 

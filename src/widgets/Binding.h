@@ -73,9 +73,11 @@ platform::Component *componentOf(const QWidget *widget);
 // Menu captions and shortcuts as Qt writes them ("Alt+Enter" is "Alt+Return").
 QString qtShortcut(const QString &shortCut);
 
-QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget);
+// `text`, when given, is what the button always shows (the lookup button's "...", whose component
+// has no caption of its own); otherwise it shows the component's caption.
+QAbstractButton *bindButton(platform::Button &button, QAbstractButton *widget, const QString &text = {});
 QPushButton *makeButton(platform::Button &button, QWidget *parent = nullptr);
-QToolButton *makeToolButton(platform::Button &button, QWidget *parent = nullptr);
+QToolButton *makeToolButton(platform::Button &button, QWidget *parent = nullptr, const QString &text = {});
 QLabel *makeLabel(platform::Component &label, QWidget *parent = nullptr);
 // A plain or data-aware edit: typing sets the text, leaving it runs the exit (which may take the
 // focus back), keys without text (F3) reach the component's key handler.

@@ -334,36 +334,43 @@ GridView::GridView(platform::Grid &grid, QWidget *parent) : QWidget(parent), gri
             e->show();
             filters_.push_back(e);
         }
+        fitting_ = true;
         for (int c = 0; c < model_->columnCount(); ++c)
-            if (model_->column(c).width > 0) table_->setColumnWidth(c, model_->column(c).width);
+            if (!resizedByPerson_.contains(model_->column(c).field))
+                table_->setColumnWidth(c, std::max(model_->column(c).width, headerWidth(c)));
+        fitting_ = false;
         placeFilters();
         table_->horizontalHeader()->updateGeometry();
     };
     connect(model_, &QAbstractItemModel::modelReset, this, columnsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { followCursor(); });
-    // The first rows shown widen the columns their values need (never narrower than the screen's).
+    // The rows shown size the columns: each as wide as its title and its widest value (up to a
+    // cap, the rest in the cell's tip); the grid scrolls sideways when they do not all fit.
     fitColumns_ = [this] {
         // Only a laid-out view knows how wide its rows' values are.
         if (fitted_ || model_->rowCount() == 0 || !table_->isVisible()) return;
         fitted_ = true;
-        for (int c = 0; c < model_->columnCount(); ++c) {
-            const int own = std::max(model_->column(c).width, table_->columnWidth(c));
-            table_->resizeColumnToContents(c);
-            if (table_->columnWidth(c) < own) table_->setColumnWidth(c, own);
-        }
-        wanted_.clear();
-        fitToWidth();
+        fitting_ = true;
+        const QAbstractItemView *vista = table_; // the widest value, from the item view's side
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!resizedByPerson_.contains(model_->column(c).field))
+                table_->setColumnWidth(
+                    c, std::max(headerWidth(c), std::min(vista->sizeHintForColumn(c), maxColumnWidth())));
+        fitting_ = false;
     };
+    // New rows of another return (a reload) are measured again; rows an import appends one by one
+    // are not, or every posted line would cost a measure.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitted_ = false; });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { fitColumns_(); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns_(); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { followCursor(); });
     columnsChanged();
-    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int size) {
-                placeFilters();
-                // A column the person resizes keeps that width from now on.
-                if (!fitting_ && column < int(wanted_.size())) wanted_[std::size_t(column)] = size;
-            });
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        placeFilters();
+        // A column the person resizes keeps that width from now on.
+        if (!fitting_ && column < model_->columnCount())
+            resizedByPerson_.insert(model_->column(column).field);
+    });
     connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { placeFilters(); });
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilters(); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -392,41 +399,15 @@ void GridView::setFilterRowVisible(bool visible) {
     filterRow_->setVisible(visible);
 }
 
-void GridView::setColumnsFitWidth(bool on) {
-    fitWidth_ = on;
-    table_->viewport()->installEventFilter(this);
-    fitToWidth();
+int GridView::headerWidth(int column) const {
+    // The title's text with the header's margins and the room of the sort arrow.
+    return table_->horizontalHeader()->sectionSizeHint(column);
 }
 
-void GridView::fitToWidth() {
-    if (!fitWidth_ || fitting_) return;
-    const int columns = model_->columnCount();
-    if (int(wanted_.size()) != columns) {
-        wanted_.clear();
-        for (int c = 0; c < columns; ++c)
-            wanted_.push_back(table_->columnWidth(c));
-    }
-    const int available = table_->viewport()->width();
-    if (available <= 0 || columns == 0) return;
-    // The widest columns (the long texts) give up width first: every column is capped at the one
-    // width that makes them fit, never under a floor that still shows a date; what is cut is
-    // elided, the whole of it in the cell's tip.
-    const int floor = table_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 8;
-    int cap = 0;
-    for (int w : wanted_)
-        cap = std::max(cap, w);
-    const auto fitted = [&](int limit) {
-        long sum = 0;
-        for (int c = 0; c < columns; ++c)
-            if (!table_->isColumnHidden(c)) sum += std::min(wanted_[std::size_t(c)], limit);
-        return sum;
-    };
-    while (cap > floor && fitted(cap) > available)
-        --cap;
-    fitting_ = true;
-    for (int c = 0; c < columns; ++c)
-        table_->setColumnWidth(c, std::min(wanted_[std::size_t(c)], cap));
-    fitting_ = false;
+int GridView::maxColumnWidth() const {
+    // About fifty letters: a name or a reason text reads whole, and one long text does not push
+    // every other column out of sight.
+    return table_->fontMetrics().averageCharWidth() * 50;
 }
 
 void GridView::setMemorySort(bool on) {
@@ -485,7 +466,6 @@ bool GridView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == table_ && event->type() == QEvent::Show)
         QTimer::singleShot(0, this, [this] { fitColumns_(); });
     if (watched == filterRow_ && event->type() == QEvent::Resize) placeFilters();
-    if (watched == table_->viewport() && event->type() == QEvent::Resize) fitToWidth();
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         // Enter moves to the next column, from the last back to the first.

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QPointer>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QWidget>
@@ -122,9 +123,9 @@ public:
     void setFilterRowVisible(bool visible);
     // Sorting by the column titles in memory; off when the screen sorts itself (in the database).
     void setMemorySort(bool on);
-    // The columns share the grid's width, each in proportion to the width it wants, so every
-    // column is on screen without scrolling sideways; a column the person widens stays as wide.
-    void setColumnsFitWidth(bool on);
+    // The width a column needs for its title, and the most any column takes for its values.
+    int headerWidth(int column) const;
+    int maxColumnWidth() const;
 
     // The dataset rows in the order the grid shows them, filtered rows left out.
     std::vector<int> visibleRows() const;
@@ -137,7 +138,6 @@ public:
 
 private:
     void placeFilters();
-    void fitToWidth();
     void followCursor();
     void rowChosen(const QModelIndex &current);
 
@@ -150,9 +150,8 @@ private:
     QStringList filterFields_;
     bool syncing_ = false;
     bool fitted_ = false;
-    bool fitWidth_ = false;
     bool fitting_ = false;
-    std::vector<int> wanted_; // each column's width before it was fitted to the grid
+    QSet<QString> resizedByPerson_; // the fields of the columns the person resized
     std::function<void()> fitColumns_;
 };
 

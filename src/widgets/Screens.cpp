@@ -79,8 +79,8 @@ QWidget *makeControl(Component &c, QWidget *parent) {
     if (auto *p = dynamic_cast<platform::ProgressBar *>(&c)) return makeProgressBar(*p, parent);
     if (dynamic_cast<platform::MenuItem *>(&c)) return nullptr;
     if (auto *b = dynamic_cast<ui::TsgPesquisa *>(&c)) {
-        QToolButton *w = makeToolButton(*b, parent);
-        w->setText(QStringLiteral("..."));
+        // The button's text survives every refresh of the window (a click anywhere refreshes it).
+        QToolButton *w = makeToolButton(*b, parent, QStringLiteral("..."));
         w->setMinimumWidth(0);
         w->setToolTip(QStringLiteral("Pesquisa (F3)"));
         return w;
@@ -267,7 +267,6 @@ DetalheRetornoWindow::DetalheRetornoWindow(returns::TF_ArquivoRetornoDetalhe &te
     linhas_->model()->editable = [this] { return tela_.GradeEditavel; };
     linhas_->model()->rowColors = [this](int row) { return coresLinha(row); };
     linhas_->onDoubleClick = [this] { tela_.cxGridRetornoDblClick(); };
-    linhas_->setColumnsFitWidth(true);
     // The manual corrections: the title and the account of a line, typed or looked up (F3).
     const QString titulo = QStringLiteral("SEQUENCIAL_TITULO_RECEBER"),
                   colunaConta = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");

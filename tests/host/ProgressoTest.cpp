@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <fcntl.h>
@@ -65,6 +66,36 @@ NoTerminal cobrancaNoTerminal(const QStringList &args, const QString &arquivoSai
     return r;
 }
 
+// The lines a person reads on the terminal once the command has ended: carriage returns go back to
+// the line's start, "ESC [K" erases to its end, each new line starts empty.
+QStringList linhasVistas(const QByteArray &terminal) {
+    QStringList linhas;
+    QString linha;
+    int coluna = 0;
+    const QString texto = QString::fromUtf8(terminal);
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'\r') {
+            coluna = 0;
+        } else if (c == u'\n') {
+            linhas << linha;
+            linha.clear();
+            coluna = 0;
+        } else if (c == u'\033' && texto.mid(i, 3) == QStringLiteral("\033[K")) {
+            linha.truncate(coluna);
+            i += 2;
+        } else {
+            if (coluna < linha.size())
+                linha[coluna] = c;
+            else
+                linha += c;
+            ++coluna;
+        }
+    }
+    if (!linha.isEmpty()) linhas << linha;
+    return linhas;
+}
+
 } // namespace
 
 TEST(Progresso, lineSaysDoneOfTotalRateAndTimeLeftOnceASecondHasPassed) {
@@ -116,4 +147,70 @@ TEST(Progresso, remessaTodasShowsItOnTheTerminalAndNotInAFile) {
     ASSERT_EQ(arquivo.code, 0) << arquivo.err.toStdString();
     EXPECT_FALSE(arquivo.err.contains(QStringLiteral("Remessas:"))) << arquivo.err.toStdString();
     EXPECT_FALSE(arquivo.err.contains(u'\r'));
+}
+
+// A return imported and processed on a terminal: every step's line ends at 100 % (or is gone), the
+// module's messages and the results each have a line of their own, and none of it reaches a pipe.
+TEST(Progresso, importOnATerminalKeepsMessagesOffTheProgressLineAndEndsEveryStepWhole) {
+    QTemporaryDir pasta;
+    const QDir dir(pasta.path());
+    const QString db = dir.filePath(QStringLiteral("erp"));
+    ASSERT_EQ(
+        cobranca({QStringLiteral("init-db"), QStringLiteral("--db"), db, QStringLiteral("--demo")}).code, 0);
+    hosttest::permiteEmpresas(db, {1});
+    const hosttest::ContaDoDemo demo = hosttest::contaBradescoDoDemo(db);
+    ASSERT_GT(demo.remessa, 0);
+    const QString rem = dir.filePath(QStringLiteral("bradesco.rem"));
+    ASSERT_EQ(cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), db, QStringLiteral("--remessa"),
+                        QString::number(qint64(demo.remessa)), QStringLiteral("--saida"), rem})
+                  .code,
+              0);
+    const auto retorno = [&](const QString &nome, const QString &liquidar) {
+        const QString ret = dir.filePath(nome);
+        EXPECT_EQ(cobranca({QStringLiteral("simular-banco"), QStringLiteral("--remessa"), rem,
+                            QStringLiteral("--saida"), ret, QStringLiteral("--liquidar"), liquidar})
+                      .code,
+                  0);
+        return QStringList{QStringLiteral("retorno"),
+                           QStringLiteral("importar"),
+                           QStringLiteral("--db"),
+                           db,
+                           QStringLiteral("--empresa"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--processar"),
+                           QStringLiteral("--arquivo"),
+                           ret};
+    };
+
+    const NoTerminal t = cobrancaNoTerminal(retorno(QStringLiteral("CB1501A1.RET"), QStringLiteral("50")),
+                                            dir.filePath(QStringLiteral("saida.txt")));
+    ASSERT_EQ(t.code, 0) << t.terminal.toStdString();
+    const QRegularExpression progresso(QStringLiteral("^([^:]+): \\d+/\\d+ \\((\\d+)%\\)"));
+    QStringList etapas;
+    int mensagens = 0;
+    for (const QString &linha : linhasVistas(t.terminal)) {
+        const QRegularExpressionMatch m = progresso.match(linha);
+        if (m.hasMatch()) {
+            etapas << m.captured(1);
+            EXPECT_EQ(m.captured(2), QStringLiteral("100")) << linha.toStdString();
+            EXPECT_FALSE(linha.contains(QStringLiteral(".::"))) << linha.toStdString();
+        } else {
+            mensagens += linha.startsWith(QStringLiteral(".:: "));
+            EXPECT_FALSE(linha.contains(QRegularExpression(QStringLiteral("\\(\\d+%\\)"))))
+                << "a message shares the line with progress: " << linha.toStdString();
+        }
+    }
+    for (const char *etapa :
+         {"Reconhecendo o arquivo", "Localizando títulos", "Gravando linhas", "Processando linhas"})
+        EXPECT_TRUE(etapas.contains(QString::fromUtf8(etapa))) << etapa << "\n" << t.terminal.toStdString();
+    EXPECT_GT(mensagens, 0) << "the module's messages reach the terminal\n" << t.terminal.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(t.saida).contains(QStringLiteral("Processamento: processado")))
+        << t.saida.toStdString();
+
+    // With standard error a pipe, an import (the entries confirmed again) writes no progress at all.
+    const Execucao pipe = cobranca(retorno(QStringLiteral("CB1501A2.RET"), QStringLiteral("0")));
+    ASSERT_EQ(pipe.code, 0) << pipe.err.toStdString();
+    EXPECT_FALSE(pipe.err.contains(u'\r')) << pipe.err.toStdString();
+    EXPECT_FALSE(pipe.err.contains(QStringLiteral("%)"))) << pipe.err.toStdString();
+    EXPECT_FALSE(pipe.out.contains(QStringLiteral("%)"))) << pipe.out.toStdString();
 }

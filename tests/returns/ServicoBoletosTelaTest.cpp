@@ -5,6 +5,7 @@
 
 #include "ReturnScreens.h"
 #include "platform/Values.h"
+#include "returns/U_ArquivoRetornoDetalheTitulo.h"
 #include "support/ServicoBoletosLocal.h"
 
 #include <QJsonArray>
@@ -298,4 +299,46 @@ TEST_P(ServicoBoletosGravado, aBoletoPaidOnceIsBookedOnceOnTheMovementThatSettle
                    .arg(qint64(titulos[0])))
             .toDouble(),
         6100.00, 0.001);
+}
+
+TEST_P(ServicoBoletosTela, detalhesOpensTheTitleOfTheLineSelectedOnTheWebServicePage) {
+    abreLista();
+    ScriptedDialogs d;
+    d.expectOpenFile(path)
+        .expectMessage(QStringLiteral("Arquivo de Retorno Importado com sucesso."))
+        .expectMessage(QStringLiteral("Processo de Consulta de títulos no Plug Boleto concluído!"));
+    DialogsScope scope(d);
+    novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &tela) {
+        tela.DBEContaCorrente.setText(numeroBradesco);
+        tela.DBEContaCorrente.Exit();
+        importa(tela);
+        tela.B_ConsultaRetornoPlugBoleto.Click();
+    });
+    // The return opened again, as the operator does: both grids hold its lines.
+    lista->B_Localiza.Click();
+    double escolhido = 0, aberto = -1;
+    platform::ModalRunnerScope pessoa([&](platform::Form &form) {
+        if (auto *t = dynamic_cast<returns::TF_ArquivoRetornoDetalheTitulo *>(&form)) {
+            aberto = t->chave_titulo;
+            return;
+        }
+        auto &tela = dynamic_cast<returns::TF_ArquivoRetornoDetalhe &>(form);
+        ASSERT_TRUE(tela.PNL_RetornoPlugBoleto.Visible());
+        auto &pagina = tela.CDS_RetornoPlugBoleto;
+        ASSERT_GT(pagina.RecordCount(), 2);
+        // The hidden line grid stays on its first line; the person picks the page's last one.
+        tela.cdsRetorno.First();
+        pagina.First();
+        const double primeiro = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        pagina.Last();
+        escolhido = pagina.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        ASSERT_NE(primeiro, escolhido);
+        ASSERT_TRUE(tela.B_Detalhes.Enabled());
+        tela.B_Detalhes.Click();
+        tela.B_Grava.Click();
+    });
+    lista->B_Altera.Click();
+    EXPECT_GT(escolhido, 0);
+    EXPECT_EQ(aberto, escolhido);
+    EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
 }

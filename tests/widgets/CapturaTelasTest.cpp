@@ -1,6 +1,9 @@
 // `cobranca capturar-telas`: the pictures of the screens, taken on a copy of the database given (or
 // on a demo database of its own), which is never changed.
 
+#include "Database.h"
+#include "platform/Query.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -68,4 +71,25 @@ TEST(CapturaTelas, leavesTheDatabaseItIsGivenByteForByteAsItWas) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     esperaAsTelas(saida);
     EXPECT_EQ(impressoes(db), antes);
+}
+
+TEST(CapturaTelas, stopsWithAnErrorWhenAStepItDrivesCannotBeDone) {
+    QTemporaryDir pasta;
+    const QString db = QDir(pasta.path()).filePath(QStringLiteral("erp"));
+    const QString saida = QDir(pasta.path()).filePath(QStringLiteral("telas"));
+    QProcess init;
+    cobranca(init, {QStringLiteral("init-db"), QStringLiteral("--db"), db, QStringLiteral("--demo")});
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    {
+        // Every remittance already sent: there is none to answer.
+        auto c = host::openDatabase(db);
+        platform::Query q(*c, QStringLiteral("UPDATE ORBIS_FIN.REMESSA SET SITUACAO = 'E'"));
+        q.ExecSQL();
+    }
+    QProcess p;
+    cobranca(
+        p, {QStringLiteral("capturar-telas"), QStringLiteral("--db"), db, QStringLiteral("--saida"), saida});
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("erro: ")));
+    EXPECT_TRUE(QDir(saida).entryList({QStringLiteral("*.png")}).isEmpty());
 }

@@ -108,6 +108,11 @@ TEST_P(TelasDesktop, listShowsCaptionBandColoursAndTheButtonsTheRowAllows) {
     EXPECT_FALSE(lista->Main_CDS.Active());
     QTest::keyClick(janela.get(), Qt::Key_F9);
     EXPECT_TRUE(lista->Main_CDS.Active());
+    // The bank's lookup button keeps its "..." when a click refreshes the window.
+    clica(*janela, QStringLiteral("B_Localiza"));
+    auto *pesquisaBanco = janela->findChild<QToolButton *>(QStringLiteral("sgPesquisa1"));
+    ASSERT_NE(pesquisaBanco, nullptr);
+    EXPECT_EQ(pesquisaBanco->text(), QStringLiteral("..."));
 
     // A pending return listed: its row in red, edit and print allowed, the warning shown.
     ScriptedDialogs d;
@@ -169,13 +174,23 @@ TEST_P(TelasDesktop, importAndProcessingClickedThroughTheDetailWindowFillTheGrid
 
         QTableView *linhas = w->linhas()->table();
         ASSERT_EQ(linhas->model()->rowCount(), 3);
-        // At the window's default size every column is on screen, the last one whole.
+        // At the window's default size every title and every value reads whole: no column is cut
+        // to fit the window, which scrolls sideways instead.
         QApplication::processEvents();
-        EXPECT_EQ(linhas->horizontalScrollBar()->maximum(), 0);
-        const int ultima = linhas->model()->columnCount() - 1;
-        EXPECT_LE(linhas->horizontalHeader()->sectionViewportPosition(ultima) +
-                      linhas->horizontalHeader()->sectionSize(ultima),
-                  linhas->viewport()->width());
+        QHeaderView *cabecalho = linhas->horizontalHeader();
+        for (int c = 0; c < linhas->model()->columnCount(); ++c) {
+            const QString titulo = linhas->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(cabecalho->sectionSize(c), cabecalho->fontMetrics().horizontalAdvance(titulo))
+                << titulo.toStdString();
+            for (int row = 0; row < linhas->model()->rowCount(); ++row) {
+                const QString valor = linhas->model()->index(row, c).data().toString();
+                if (valor.size() <= 40) {
+                    EXPECT_GE(cabecalho->sectionSize(c), linhas->fontMetrics().horizontalAdvance(valor))
+                        << titulo.toStdString() << ": " << valor.toStdString();
+                }
+            }
+        }
+        EXPECT_GT(linhas->horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(linhas->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Excluir"));
         EXPECT_TRUE(habilitado(janela, QStringLiteral("B_ProcessarRetorno")));
         EXPECT_TRUE(habilitado(janela, QStringLiteral("B_Excluir")));
