@@ -94,6 +94,44 @@ LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int l
     return leitura;
 }
 
+LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int layoutItem, double codigoBanco,
+                           const EntregaLinha &entrega) {
+    LeituraRetorno leitura;
+    leitura.layout = layoutItem;
+    leitura.codigoBanco = codigoBanco;
+    QString text;
+    while (file.readLine(text)) {
+        readRecord(layout, leitura, RecordReader(text));
+        // A segment after it may still complete the last line of a batch.
+        const bool aberta = layout.record && leitura.lote.linhaAberta;
+        const std::size_t prontas = leitura.linhas.size() - (aberta && !leitura.linhas.empty() ? 1 : 0);
+        if (prontas == 0) continue;
+        for (std::size_t i = 0; i < prontas; ++i)
+            entrega(std::move(leitura.linhas[i]));
+        leitura.linhas.erase(leitura.linhas.begin(), leitura.linhas.begin() + std::ptrdiff_t(prontas));
+        leitura.entregues += prontas;
+    }
+    for (LinhaRetorno &l : leitura.linhas)
+        entrega(std::move(l));
+    leitura.entregues += leitura.linhas.size();
+    leitura.linhas.clear();
+    return leitura;
+}
+
+void acrescentaProblemaDesde(LeituraRetorno &leitura, std::size_t primeira, const QString &problema) {
+    if (primeira < leitura.entregues) leitura.tardios.push_back({primeira, leitura.entregues, problema});
+    for (std::size_t i = primeira > leitura.entregues ? primeira - leitura.entregues : 0;
+         i < leitura.linhas.size(); ++i)
+        leitura.linhas[i].problemas << problema;
+}
+
+QStringList problemasTardios(const LeituraRetorno &leitura, std::size_t linha) {
+    QStringList problemas;
+    for (const LeituraRetorno::ProblemaTardio &t : leitura.tardios)
+        if (linha >= t.primeira && linha < t.ultima) problemas << t.problema;
+    return problemas;
+}
+
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem,
                            double codigoBanco, LeituraRetorno inicial) {
     LeituraRetorno leitura = std::move(inicial);
