@@ -164,7 +164,7 @@ void escreveRetorno(platform::Connection &c, int linhas, const QString &path) {
         record = record.leftJustified(400, u' ', true);
         f.write(platform::BankFileCodec::configured().encode(record) + "\r\n");
     };
-    write(QStringLiteral("02RETORNO01COBRANCA"));
+    write(QStringLiteral("02RETORNO01COBRANCA").leftJustified(76, u' ') + QStringLiteral("237BRADESCO"));
     const QString data = QDate::currentDate().toString(QStringLiteral("ddMMyy"));
     for (int i = 0; i < linhas; ++i) {
         const int row = int(qint64(i) * total / linhas);

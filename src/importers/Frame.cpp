@@ -299,25 +299,29 @@ ReturnFile::ReturnFile(const QString &path) : file_(path) {
 
 bool ReturnFile::readLine(QString &line) {
     if (file_.atEnd()) return false;
-    QByteArray bytes = file_.readLine(kMaxRecord);
-    if (bytes.isEmpty()) { // nothing more could be read
+    if (buffer_.size() <= kMaxRecord) buffer_.resize(kMaxRecord + 1); // the reading ends it with a zero
+    const qint64 lidos = file_.readLine(buffer_.data(), buffer_.size());
+    if (lidos <= 0) { // nothing more could be read
         if (file_.error() != QFileDevice::NoError) cannotRead(file_);
         return false;
     }
-    bool ended = bytes.endsWith('\n');
-    if (ended) bytes.chop(1);
+    qsizetype inicio = 0, fim = qsizetype(lidos);
+    bool ended = buffer_[fim - 1] == '\n';
+    if (ended) --fim;
+    char resto[4096];
     while (!ended && !file_.atEnd()) { // the rest of an over-long line
-        const QByteArray rest = file_.readLine(kMaxRecord);
-        if (rest.isEmpty()) break;
-        ended = rest.endsWith('\n');
+        const qint64 n = file_.readLine(resto, sizeof resto);
+        if (n <= 0) break;
+        ended = resto[n - 1] == '\n';
     }
-    if (bytes.endsWith('\r')) bytes.chop(1);
+    if (fim > 0 && buffer_[fim - 1] == '\r') --fim;
     // A byte-order mark says the file is UTF-8: read so, each character keeps one position.
-    if (first_ && bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
+    if (first_ && fim >= 3 && QByteArrayView(buffer_.constData(), 3) == "\xEF\xBB\xBF") {
+        inicio = 3;
         utf8_ = true;
     }
     first_ = false;
+    const QByteArray bytes = QByteArray::fromRawData(buffer_.constData() + inicio, fim - inicio);
     line = utf8_ ? QString::fromUtf8(bytes) : platform::BankFileCodec::configured().decode(bytes);
     return true;
 }

@@ -128,6 +128,9 @@ private:
     QFile file_;
     bool first_ = true;
     bool utf8_ = false;
+    // One buffer for every line: a new one of kMaxRecord bytes for each line cost more than the
+    // reading itself.
+    QByteArray buffer_;
 };
 
 // ------------------------------------------------------------------------------ finding the keys
