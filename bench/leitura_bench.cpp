@@ -32,7 +32,9 @@ namespace {
 
 struct Medida {
     double segundos = 0;
-    long picoMb = 0; // peak resident memory of the process
+    double processador = 0; // the process's own processor time: on a busy machine the wall clock
+                            // measures the neighbours too
+    long picoMb = 0;        // peak resident memory of the process
 };
 
 // Runs the program with its output thrown away, and measures it.
@@ -60,17 +62,20 @@ Medida roda(const QStringList &argumentos) {
     Medida m;
     m.segundos = timer.nsecsElapsed() / 1e9;
     m.picoMb = uso.ru_maxrss / 1024;
+    m.processador = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+                    double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw platform::Error(QStringLiteral("%1 terminou com %2").arg(argumentos.join(u' ')).arg(status));
     return m;
 }
 
 void linha(const char *trabalho, int linhas, const Medida &m, const Medida *piso = nullptr) {
-    std::printf("%-44s %8d linhas  %7.3f s  %9.0f linhas/s  %5ld MB", trabalho, linhas, m.segundos,
-                linhas / m.segundos, m.picoMb);
+    std::printf("%-44s %8d linhas  %7.3f s (processador %7.3f s, %8.0f linhas/s)  %5ld MB", trabalho, linhas,
+                m.segundos, m.processador, linhas / m.processador, m.picoMb);
     if (piso)
-        std::printf("   piso (awk) %7.3f s  %9.0f linhas/s  %4ld MB  razão %.1f", piso->segundos,
-                    linhas / piso->segundos, piso->picoMb, m.segundos / piso->segundos);
+        std::printf("   piso (awk) %7.3f s (processador %6.3f s, %8.0f linhas/s)  %4ld MB  razão %.1f",
+                    piso->segundos, piso->processador, linhas / piso->processador, piso->picoMb,
+                    m.processador / piso->processador);
     std::printf("\n");
     std::fflush(stdout);
 }
