@@ -49,7 +49,7 @@ QJsonObject linhaJson(const importers::LinhaRetorno &l, int layout) {
     o[u"desconto"] = l.VALOR_DESCONTO;
     o[u"acrescimo"] = l.VALOR_ACRESCIMO;
     o[u"encargos"] = l.VALOR_ENCARGOS;
-    o[u"problemas"] = QJsonArray::fromStringList(l.problemas);
+    o[u"problemas"] = QJsonArray::fromStringList(l.problemas + l.avisos);
     return o;
 }
 

@@ -48,6 +48,17 @@ QString widthProblem(const RecordReader &rec, int width) {
     return QStringLiteral("Registro com %1 caracteres; o layout tem %2.").arg(rec.size()).arg(width);
 }
 
+// A CNAB 400 or 444 record ends in its sequence number, so one shorter than its layout lost its
+// end, not only blanks (CNAB 240 records travel with their trailing blanks trimmed): the operator
+// is told, the fields it still holds are read as they are.
+QString widthWarning(const RecordReader &rec, int width) {
+    if (width <= 240 || rec.size() >= width) return {};
+    return QStringLiteral("Registro com %1 caracteres; o layout tem %2: os campos após a posição %1 ficam "
+                          "em branco.")
+        .arg(rec.size())
+        .arg(width);
+}
+
 // One record: the header's facts, or a line. A header is never a detail. What the record's
 // reading found wrong goes to the lines it started or completed.
 void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const RecordReader &rec) {
@@ -73,10 +84,14 @@ void readRecord(const ImporterLayout &layout, LeituraRetorno &leitura, const Rec
         primeira = antes - 1;
     }
     QStringList problemas = rec.problemas();
-    const QString largura = widthProblem(rec, layout.widthFor(leitura.layout));
+    const int width = layout.widthFor(leitura.layout);
+    const QString largura = widthProblem(rec, width);
     if (!largura.isEmpty()) problemas.prepend(largura);
-    for (std::size_t i = primeira; i < leitura.linhas.size(); ++i)
+    const QString curto = widthWarning(rec, width);
+    for (std::size_t i = primeira; i < leitura.linhas.size(); ++i) {
         leitura.linhas[i].problemas << problemas;
+        if (!curto.isEmpty()) leitura.linhas[i].avisos << curto;
+    }
 }
 
 } // namespace
@@ -257,13 +272,21 @@ void colunasDaLinha(const LinhaRetorno &l, const ChavesLinha &chaves,
     const auto texto = [&](const char *nome, const QString &valor) {
         if (!valor.isNull()) coluna(nome, valor);
     };
+    // Numeric columns a layout may hand over as the file's text: converted as every number of a
+    // record is, so a blank or a letter reads as 0 and never costs the line.
     const auto variante = [&](const char *nome, const QVariant &valor) {
-        if (!valor.isNull()) coluna(nome, valor);
+        if (valor.isNull()) return;
+        coluna(nome, valor.typeId() == QMetaType::QString
+                         ? QVariant(RecordReader::numberFromText(valor.toString()))
+                         : valor);
     };
     const auto data = [&](const char *nome, const QDate &valor) {
         coluna(nome, valor.isValid() ? QVariant(QDateTime(valor, QTime(0, 0))) : QVariant());
     };
-    coluna("CODIGO_EMPRESA_BANCO", l.CODIGO_EMPRESA_BANCO);
+    if (l.CODIGO_EMPRESA_BANCO.isNull())
+        coluna("CODIGO_EMPRESA_BANCO", l.CODIGO_EMPRESA_BANCO);
+    else
+        variante("CODIGO_EMPRESA_BANCO", l.CODIGO_EMPRESA_BANCO);
     texto("IDENTIFICACAO_EMPRESA", l.IDENTIFICACAO_EMPRESA);
     texto("SEU_NUMERO", l.SEU_NUMERO);
     texto("NOSSO_NUMERO", l.NOSSO_NUMERO);

@@ -90,6 +90,9 @@ struct LinhaRetorno {
     // What reading the record found wrong (a field that is not what the layout says), for the
     // line's import remarks. A line with any of these is never settled.
     QStringList problemas;
+    // What the reading found odd without making the line's fields wrong (a record shorter than
+    // its layout: the fields past its end read as blank), for the operator reading the file.
+    QStringList avisos;
     // The message of an error row of the return's log written for this line (empty: none).
     QString erroLog;
 };

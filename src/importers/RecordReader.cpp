@@ -34,15 +34,23 @@ double RecordReader::moneyFromText(const QString &text) {
 
 double RecordReader::money(int pos, int len) const {
     const QString field = raw(pos, len);
-    if (field.size() == len && isCents(field)) return moneyFromText(field);
+    // Blanks before or after the digits are padding (banks and their software align an amount
+    // either way); a blank between digits, a sign or a separator make another amount of the field.
+    const QString digits = field.trimmed();
     // A field the bank leaves blank, or that lies in the blanks trimmed off the end of a record,
     // holds no amount; a payment of nothing is refused when the line is processed.
-    if (field.trimmed().isEmpty()) return 0;
+    if (digits.isEmpty()) return 0;
+    // Digits that run into the end of a short record may have lost the rest of the amount.
+    if (field.size() == len && isCents(digits)) return moneyFromText(digits);
     problemas_ << QStringLiteral("Valor inválido nas posições %1 a %2: \"%3\".")
                       .arg(pos)
                       .arg(pos + len - 1)
                       .arg(field);
     return 0;
+}
+
+QDate RecordReader::orDayZero(const QDate &date) {
+    return date.isValid() ? date : platform::dayZero();
 }
 
 int RecordReader::fullYear(int twoDigitYear, int currentYear) {

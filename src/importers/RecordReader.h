@@ -30,9 +30,10 @@ public:
     QString text(int pos, int len) const { return raw(pos, len).trimmed(); }
     // The field as a number; 0 when it is empty or not a number.
     double number(int pos, int len) const;
-    // An amount written in cents without a separator, in units. A blank field reads as 0; one that
-    // is not all digits (a sign, a separator, an exponent, letters, digits cut by the end of the
-    // line) reads as 0 and is listed in problemas().
+    // An amount written in cents without a separator, in units; blanks around the digits are
+    // padding. A blank field reads as 0; one that is not digits alone once its padding is trimmed
+    // (a sign, a separator, an exponent, letters, a blank between digits, digits cut by the end of
+    // the line) reads as 0 and is listed in problemas().
     double money(int pos, int len) const;
     // DDMMYY at pos..pos+5 and DDMMYYYY at pos..pos+7; invalid (Null) for zeros or a text that is
     // not a date.
@@ -56,6 +57,9 @@ public:
     // "DDMMYY" or "DDMMYYYY" (other lengths, blanks or letters: invalid). Zeros are invalid
     // without an attempt.
     static QDateTime dateFromText(const QString &text);
+    // A date copied from the occurrence date into another date column, as a date: one the record
+    // does not give is day zero (30/12/1899), which processing takes as no date.
+    static QDate orDayZero(const QDate &date);
     // The year of a two-digit year: the one inside the hundred years that begin fifty years before
     // `currentYear`.
     static int fullYear(int twoDigitYear, int currentYear);

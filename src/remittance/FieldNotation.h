@@ -25,7 +25,7 @@ inline QString F(const QString &text, int n) {
 }
 // U n: names and addresses: the first n characters upper-cased, blank-completed, accents replaced.
 inline QString U(const QString &text, int n) {
-    return RemoveAcentos(B(text.left(n).toUpper(), n));
+    return CampoU(text, n);
 }
 inline QString Zeros(int n) {
     return QString(n, u'0');

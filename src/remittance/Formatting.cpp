@@ -2,6 +2,7 @@
 
 #include "platform/Values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace remittance {
@@ -84,6 +85,32 @@ QChar replaced(QChar c) {
     return c;
 }
 
+// True when the accent table, or Latin-1 itself, holds every character of `text`.
+bool inTable(const QString &text) {
+    for (QChar c : text) {
+        if (c.unicode() < 256) continue;
+        if (std::none_of(std::begin(replacements), std::end(replacements),
+                         [c](const Replacement &r) { return r.from == c.unicode(); }))
+            return false;
+    }
+    return true;
+}
+
+// A name upper-cased for the bank. A letter whose capital lies outside the bank's 8-bit
+// characters (µ → Greek Μ, ƒ → Ƒ) would reach the file as "?": it takes the capital of its
+// accent-table letter instead (U, F).
+QString upperForBank(const QString &text) {
+    const QString upper = text.toUpper();
+    if (inTable(upper)) return upper;
+    QString result;
+    result.reserve(upper.size());
+    for (QChar c : text) {
+        const QString capital = QString(c).toUpper();
+        result += inTable(capital) ? capital : QString(replaced(c)).toUpper();
+    }
+    return result;
+}
+
 } // namespace
 
 QString FormataCampo(const QString &Valor, QChar Tipo, int Tamanho, bool Cortar) {
@@ -134,7 +161,7 @@ QString CampoN(const QString &Valor, int Tamanho) {
 }
 
 QString CampoU(const QString &Valor, int Tamanho) {
-    return CompletaBrancos(RemoveAcentos(Valor.toUpper()).left(Tamanho), Tamanho);
+    return CompletaBrancos(RemoveAcentos(upperForBank(Valor)).left(Tamanho), Tamanho);
 }
 
 QString CampoZ(const QString &Valor, int Tamanho, bool Cortar) {
@@ -177,7 +204,12 @@ QString SomenteNumeros(const QString &Texto) {
 double ArredondaCasas(int Casas, double Valor) {
     // Beyond 15 decimals a double has no digits left to round; scaling further would overflow.
     if (Casas > 15 || !std::isfinite(Valor)) return Valor;
-    return platform::RoundHalfEven(Valor, qMax(Casas, 0));
+    // The value as the double holds it, scaled and rounded to the nearest integer, a half to the
+    // even one (the default rounding mode): the bank's layout was agreed on this rounding, so a sum
+    // such as 2.345 + 0.1 (held as 2.4450000000000003) goes up, where the decimal rounding of
+    // platform::RoundHalfEven would take it for an exact half.
+    const double escala = std::pow(10.0, qMax(Casas, 0));
+    return std::nearbyint(Valor * escala) / escala;
 }
 
 void SeparaTexto(QChar Separador, const QString &Texto, QStringList &Lista) {

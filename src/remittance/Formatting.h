@@ -68,7 +68,8 @@ QString RemoveAcentos(const QString &Texto);
 // The digits "0" to "9" of Texto, in order.
 QString SomenteNumeros(const QString &Texto);
 
-// Valor rounded to Casas decimals, an exact half going to the even neighbour.
+// Valor rounded to Casas decimals: Valor × 10^Casas as the double holds it, to the nearest integer,
+// an exact half to the even one, then divided back.
 double ArredondaCasas(int Casas, double Valor);
 
 // Splits Texto after each Separador (which stays at the end of its piece). Each piece ending in a

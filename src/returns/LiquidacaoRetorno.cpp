@@ -158,7 +158,8 @@ void LiquidacaoRetorno::executa(ParametrosLiquidacao &p) {
     if (!p.TITULO_EXISTE &&
         (p.INSERE_INSTRUCAO == 1 ||
          (p.BAIXADO == 0 && (p.INSERE_RECEBIMENTO == 1 || p.INSERE_RECEBIMENTO_FATURA == 1))))
-        throw Error(QStringLiteral(" Título não encontrado no banco de dados."));
+        throw Error(QStringLiteral(" Título não encontrado no banco de dados (nosso número %1).")
+                        .arg(VarToStr(p.NOSSO_NUMERO).trimmed()));
     if (p.INSERE_INSTRUCAO == 1 && VarIsNull(nuloSeZero(p.INSTRUCAO_RETORNADA)))
         throw Error(QStringLiteral(" Ocorrência sem instrução de cobrança cadastrada para o banco."));
     // A payment books money: an amount above zero, into an account of the database.

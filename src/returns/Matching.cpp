@@ -233,6 +233,12 @@ struct Matching::Cache {
     platform::DataSet::Row ultimoTitulo;
     std::optional<QSet<double>> empresas; // the company searched for and its branches
 
+    // The company of a title the last lookup left out because it is another company's (Null:
+    // none), for the remark of the line it was looking for; and, by bank, the bank numbers of the
+    // other companies' titles, read the first time a lookup finds nothing.
+    QVariant empresaAlheia;
+    QHash<double, QHash<QString, QVariant>> alheiosPorDigitos;
+
     QHash<double, BankTitles> titles;     // by bank
     QHash<double, BankAccounts> accounts; // by bank
     std::optional<QHash<double, Account>> accountsByKey;
@@ -384,17 +390,27 @@ double Matching::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo
     if (!cache_) cache_ = std::make_unique<Cache>(c_);
     Cache &cache = *cache_;
     double found = 0;
+    cache.empresaAlheia = QVariant();
 
     // 1. The key the file carries, whatever its bank.
     if (chaveTitulo > 0 && cache.chavesLidas.contains(chaveTitulo)) {
         const auto lido = cache.titulosLidos.constFind(chaveTitulo);
-        if (lido != cache.titulosLidos.constEnd() && daEmpresa(chaveTitulo, (*lido)[CODIGO_EMPRESA]))
-            found = chaveTitulo;
+        if (lido != cache.titulosLidos.constEnd()) {
+            if (daEmpresa(chaveTitulo, (*lido)[CODIGO_EMPRESA]))
+                found = chaveTitulo;
+            else
+                cache.empresaAlheia = (*lido)[CODIGO_EMPRESA];
+        }
     } else if (chaveTitulo > 0) {
         Query &q = cache.tituloPorChave;
         q.ParamByName(QStringLiteral("TITULO")).setAsFloat(chaveTitulo);
         q.Open();
-        if (!q.IsEmpty() && daEmpresa(chaveTitulo, q.Fields(1).Value())) found = keyOf(q.Fields(0).Value());
+        if (!q.IsEmpty()) {
+            if (daEmpresa(chaveTitulo, q.Fields(1).Value()))
+                found = keyOf(q.Fields(0).Value());
+            else
+                cache.empresaAlheia = q.Fields(1).Value();
+        }
         q.Close();
     }
 
@@ -419,6 +435,27 @@ double Matching::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo
     if (found == 0 && !nossoNumero.isEmpty()) found = titles->byPrinted.value(nossoNumero, 0);
     // 4. Same digits, on any account.
     if (found == 0) found = byDigits(false);
+
+    // Not found here, but another company has a title with that number: the line's remark says so.
+    if (found == 0 && empresa_ != 0 && platform::VarIsNull(cache.empresaAlheia) && !digits.isNull()) {
+        auto alheios = cache.alheiosPorDigitos.find(codigoBanco);
+        if (alheios == cache.alheiosPorDigitos.end()) {
+            alheios = cache.alheiosPorDigitos.insert(codigoBanco, {});
+            Query q(c_, QStringLiteral("SELECT t.NUMERO_TITULO_BANCO, t.CODIGO_EMPRESA FROM "
+                                       "ORBIS_FIN.TITULO_RECEBER t WHERE (t.CODIGO_BANCO = :BANCO OR "
+                                       "t.BANCO_CORRESPONDENTE = :BANCO) AND NOT %1 "
+                                       "ORDER BY t.SEQUENCIAL_TITULO_RECEBER")
+                            .arg(kDaEmpresa));
+            q.ParamByName(QStringLiteral("BANCO")).setAsFloat(codigoBanco);
+            q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
+            q.Open();
+            for (int i = 0; i < q.RecordCount(); ++i) {
+                const QString d = digitsAsNumber(platform::VarToStr(q.valueAt(i, 0)));
+                if (!d.isNull() && !alheios->contains(d)) alheios->insert(d, q.valueAt(i, 1));
+            }
+        }
+        cache.empresaAlheia = alheios->value(digits);
+    }
 
     platform::dialogs().processMessages();
     return found;
@@ -653,11 +690,21 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
 
     const QString chaveTit = platform::FloatToStr(TituloReceber);
     const QString chaveConta = platform::FloatToStr(ContaCorrente);
+    // Titles are looked for in the return's company only: a title the lookup found in another
+    // company is named, so the operator knows why it was not taken.
+    const QString alheio =
+        !found && !platform::VarIsNull(cache.empresaAlheia)
+            ? QStringLiteral(" Há um título da empresa %1 com esse número; títulos de outra empresa não são "
+                             "buscados.")
+                  .arg(numberText(cache.empresaAlheia))
+            : QString();
+    cache.empresaAlheia = QVariant();
     // 5. Neither title nor account.
     if (!row) {
         field("OBS_IMPORTACAO")
             .setAsString(QStringLiteral("Chave Tít(%1) Chave Conta Corrente(%2) não encontrados!")
-                             .arg(chaveTit, chaveConta));
+                             .arg(chaveTit, chaveConta) +
+                         alheio);
         return false;
     }
     // 6. An occurrence the bank's instruction grid does not know.
@@ -674,7 +721,7 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     if (!result) {
         if (!found)
             field("OBS_IMPORTACAO")
-                .setAsString(QStringLiteral("Chave Tít(%1) não encontrado!").arg(chaveTit));
+                .setAsString(QStringLiteral("Chave Tít(%1) não encontrado!").arg(chaveTit) + alheio);
         else
             field("OBS_IMPORTACAO")
                 .setAsString(QStringLiteral("Chave Conta Corrente(%1) não encontrados!").arg(chaveConta));

@@ -528,13 +528,10 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
 void ProcessamentoRetorno::Execucao::rejeita(const QString &erro) {
     ++r.rejeitados;
     rejeitadas << numero("ID_ARQUIVO_RETORNO");
-    // A line whose title was not found names it by the bank's number: its key would be a 0 the
-    // observation already shows.
-    const double titulo = numero("SEQUENCIAL_TITULO_RECEBER");
-    const QString identifica =
-        titulo != 0 ? QStringLiteral(" Chave Tit(") + FloatToStr(titulo) + u')'
-                    : QStringLiteral(" Nosso Número(") + texto("NOSSO_NUMERO").trimmed() + u')';
-    erros.append({valor("LINHA"), texto("OBS_IMPORTACAO").trimmed() + identifica + erro});
+    // Every error row has one form: the import remark, the title key, the error (the error of a
+    // title not found names the bank's number).
+    erros.append({valor("LINHA"), texto("OBS_IMPORTACAO").trimmed() + QStringLiteral(" Chave Tit(") +
+                                      FloatToStr(numero("SEQUENCIAL_TITULO_RECEBER")) + u')' + erro});
 }
 
 double ProcessamentoRetorno::Execucao::tipoBaixaDoBordero(double bordero) {

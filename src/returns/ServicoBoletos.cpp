@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringDecoder>
 #include <vector>
 
@@ -102,6 +103,14 @@ QString redecodifica(const QString &texto) {
 
 double chaveDe(const QVariant &v) {
     return VarIsNull(v) ? 0 : VarToFloat(v);
+}
+
+// The service's movement codes of a payment: settled normally, at the notary's, after a write-off.
+bool movimentoDeLiquidacao(const QString &codigo) {
+    static const QSet<int> liquidacoes = {6, 15, 17};
+    bool ok = false;
+    const int c = codigo.trimmed().toInt(&ok);
+    return ok && liquidacoes.contains(c);
 }
 
 } // namespace
@@ -292,11 +301,22 @@ struct ServicoBoletos::Consulta {
             return;
         }
         const QJsonArray lista = webservice::lista(b, QStringLiteral("TituloMovimentos"));
+        const std::size_t primeira = linhas.size();
+        std::size_t liquidacao = 0; // the movement that settles, counted from 1; 0: none named
         for (const QJsonValue &m : lista) {
             const Leitor mov{m.toObject()};
-            movimento(mov.texto("codigo"), mov.texto("mensagem"), mov.texto("data"), mov.texto("taxa"));
+            const QString codigo = mov.texto("codigo");
+            movimento(codigo, mov.texto("mensagem"), mov.texto("data"), mov.texto("taxa"));
             despesas.emplace_back(outrasDespesas, titulo);
+            if (movimentoDeLiquidacao(codigo)) liquidacao = linhas.size() - primeira;
         }
+        // The boleto was paid once: only the movement that settles it books the payment (the
+        // last one when the service names none), so one payment is one receipt, one bank
+        // movement and at most one rebate, never one per movement of the boleto.
+        if (linhas.size() == primeira) return;
+        const std::size_t liquida = primeira + (liquidacao > 0 ? liquidacao : linhas.size() - primeira) - 1;
+        for (std::size_t i = primeira; i < linhas.size(); ++i)
+            if (i != liquida) linhas[i][QStringLiteral("EXECUTA_MOV_BANCARIO")] = 0;
     }
 
     // One title the service could not reconcile with a boleto of its own.

@@ -215,7 +215,7 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     EXPECT_TRUE(
         r.out.contains(QStringLiteral("Conta corrente não encontrada: o movimento bancário não é lançado.")))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Título não encontrado no banco de dados (nosso número ")))
         << r.out.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
                                    "SEQUENCIAL_TITULO_RECEBER = %1")
@@ -229,7 +229,7 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
 TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreRemarkedAndNeverSettled) {
     const struct {
         const char *valor; // the amount paid as the file gives it; null: a record one character long
-    } casos[] = {{"-000000204774"}, {"00000001E+300"}, {"00000002047,7"}, {"      2047474"}, {nullptr}};
+    } casos[] = {{"-000000204774"}, {"00000001E+300"}, {"00000002047,7"}, {"000000 204774"}, {nullptr}};
     // One payment each, and one at least left as the bank wrote it.
     const QList<int> pago = pagamentos();
     ASSERT_GT(pago.size(), int(std::size(casos)));

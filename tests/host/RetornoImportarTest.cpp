@@ -135,11 +135,13 @@ TEST_P(RetornoImportar, theSimulatedBradescoReturnOfTheDemoRemittanceIsImportedL
         QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 1  ignoradas: 0")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("erro linha 2: ")) &&
-                r.out.contains(QStringLiteral("Título não encontrado no banco de dados.")))
+                r.out.contains(QStringLiteral("Título não encontrado no banco de dados (nosso número ")))
         << r.out.toStdString();
-    // The title it could not find is named by the bank's number, not by a key 0.
-    EXPECT_TRUE(r.out.contains(QStringLiteral(" Nosso Número(9999999999"))) << r.out.toStdString();
-    EXPECT_FALSE(r.out.contains(QStringLiteral("Chave Tit(0)"))) << r.out.toStdString();
+    // The error row has the form of every other: the import remark, the title key (0: none was
+    // found), the error, which names the bank's number of the title it could not find.
+    EXPECT_TRUE(r.out.contains(QStringLiteral(" Chave Tit(0) Título não encontrado no banco de dados (nosso "
+                                              "número 9999999999")))
+        << r.out.toStdString();
     auto banco = host::openDatabase(target());
     platform::Query recebimentos(*banco, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO"));
     recebimentos.Open();

@@ -128,3 +128,50 @@ TEST(RetornoLer, aFileNoImporterReadsIsRefusedUnlessOneIsForced) {
     EXPECT_EQ(ausente.code, 1);
     EXPECT_TRUE(ausente.err.contains(u"Arquivo de retorno não encontrado"));
 }
+
+TEST(RetornoLer, aDetailOfAnotherWidthThanItsLayoutIsRemarkedShorterOrLonger) {
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("CB150516.RET"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray detalhe = registro({{1, "1"},
+                                         {71, "00000000030"},
+                                         {109, "06"},
+                                         {111, "150515"},
+                                         {254, "0000000145000"},
+                                         {395, "000002"}});
+    const QByteArray linhas[] = {
+        registro({{1, "02RETORNO01COBRANCA"}, {77, "237"}, {80, "BRADESCO"}, {395, "000001"}}),
+        detalhe,
+        detalhe.left(300),
+        detalhe + QByteArray(19, ' ') + "X",
+    };
+    for (const QByteArray &l : linhas)
+        f.write(l + "\r\n");
+    f.close();
+
+    const Execucao json =
+        cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), caminho, QStringLiteral("--json")});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    const QJsonArray lidas = QJsonDocument::fromJson(json.out.toUtf8()).object()[u"linhas"].toArray();
+    ASSERT_EQ(lidas.size(), 3);
+    const struct {
+        int largura;
+        const char *observacao; // "" none
+    } casos[] = {
+        {400, ""},
+        {300, "Registro com 300 caracteres; o layout tem 400: os campos após a posição 300 ficam em branco."},
+        {420, "Registro com 420 caracteres; o layout tem 400."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(casos[i].largura);
+        const QJsonArray problemas = lidas[i].toObject()[u"problemas"].toArray();
+        if (*casos[i].observacao == 0) {
+            EXPECT_TRUE(problemas.isEmpty());
+        } else {
+            ASSERT_FALSE(problemas.isEmpty());
+            EXPECT_EQ(problemas[0].toString(), QString::fromUtf8(casos[i].observacao));
+        }
+        EXPECT_DOUBLE_EQ(lidas[i].toObject()[u"valorPago"].toDouble(), 1450.00); // read all the same
+    }
+}

@@ -169,13 +169,20 @@ TEST_P(ServicoBoletos, theReturnIsSentConsultedAndProcessedAndItsPaidTitlesSettl
         if (d.pago <= 0) continue;
         ++pagos;
         total += d.pago;
+        // The boleto's entry and its settlement are two lines; only the settlement books the payment.
         EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) ") + onde +
                           QStringLiteral(" AND a.EXECUTA_MOV_BANCARIO = 1 AND a.VALOR_PAGO = %1 AND "
                                          "t.DATA_BAIXA IS NOT NULL")
                               .arg(d.pago, 0, 'f', 2))
                       .toInt(),
-                  2) // the entry and the settlement of a paid boleto
+                  1)
             << r.out.toStdString();
+        EXPECT_EQ(escalar(QStringLiteral("SELECT COUNT(*) ") + onde +
+                          QStringLiteral(" AND a.EXECUTA_MOV_BANCARIO = 1 AND a.CODIGO_OCORRENCIA = (SELECT "
+                                         "CODIGO_INSTRUCAO_COBRANCA FROM ORBIS_FIN.INSTRUCAO_COBRANCA WHERE "
+                                         "OCORRENCIA_PLUGBOLETO = 6)"))
+                      .toInt(),
+                  1);
         auto c = host::openDatabase(target());
         platform::Query data(
             *c, QStringLiteral("SELECT a.DATA_MOVIMENTO ") + onde +

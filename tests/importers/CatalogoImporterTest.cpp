@@ -8,6 +8,7 @@
 #include "importers/Importers.h"
 #include "importers/reasons/CatalogoReasons.h"
 #include "platform/Errors.h"
+#include "platform/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -443,8 +444,8 @@ TEST(CatalogoImporters, creditPartnersFindsItsTitleByTheBanksIdentifierAndNamesN
     EXPECT_FALSE(l.conta.busca);
     EXPECT_EQ(l.CODIGO_EMPRESA_BANCO, 123456.0);
     EXPECT_EQ(l.NUMERO_TITULO, "DOC-000777");
-    EXPECT_FALSE(l.DATA_VENCIMENTO.isValid()); // "000000": not written
-    EXPECT_EQ(l.IDENTIFICADOR_TITULO_BANCO, QString("987654321"));
+    EXPECT_FALSE(l.DATA_VENCIMENTO.isValid());            // "000000": not written
+    EXPECT_EQ(l.IDENTIFICADOR_TITULO_BANCO, 987654321.0); // a number column
     EXPECT_DOUBLE_EQ(l.VALOR_DESCONTO, 3.00);
     EXPECT_EQ(line("creditpartners", detail()).DATA_VENCIMENTO, QDate(2012, 4, 20));
 
@@ -504,7 +505,7 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
         EXPECT_EQ(t.titleCalls[1].key, 0);
         EXPECT_EQ(t.lines()[0]["SEQUENCIAL_TITULO_RECEBER"].toDouble(), 321);
     }
-    // Paulista: the occurrence date stands for the operation date, Null when there is none.
+    // Paulista: the occurrence date stands for the operation date, day zero when there is none.
     {
         FakeTarget t;
         t.ArquivoImportado = files.write(
@@ -513,7 +514,7 @@ TEST(CatalogoImporters, citibankIndustrialAndPaulistaThroughTheFrame) {
         const auto lines = t.lines();
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(dateOf(lines[0]["DATA_OPERACAO"]), QDate(2012, 4, 11));
-        EXPECT_TRUE(lines[1]["DATA_OPERACAO"].isNull());
+        EXPECT_EQ(dateOf(lines[1]["DATA_OPERACAO"]), platform::dayZero());
         EXPECT_EQ(t.settlingCalls[0], (std::pair<double, double>{6, 611}));
     }
 }
@@ -553,8 +554,31 @@ TEST(CatalogoImporters, badFieldsGiveZerosNullDatesAndEmptyTextsNeverAnError) {
         EXPECT_EQ(shortLine.NOSSO_NUMERO, "");
         EXPECT_EQ(shortLine.CODIGO_OCORRENCIA, 0);
         EXPECT_EQ(shortLine.LINHA, 0);
-        EXPECT_FALSE(shortLine.DATA_CREDITO.isValid());
+        // Banestes' credit date is its occurrence date read as a date: day zero when there is none.
+        EXPECT_EQ(shortLine.DATA_CREDITO, member == std::string("banestes") ? platform::dayZero() : QDate());
     }
+}
+
+TEST(CatalogoImporters, anOccurrenceDateCopiedAsADateIsDayZeroWhenTheRecordGivesNone) {
+    const struct {
+        const char *member;
+        QDate LinhaRetorno::*coluna;
+    } members[] = {
+        {"banestes", &LinhaRetorno::DATA_CREDITO},
+        {"paulista", &LinhaRetorno::DATA_OPERACAO},
+    };
+    const struct {
+        const char *data;
+        QDate esperada;
+    } datas[] = {
+        {"110412", QDate(2012, 4, 11)}, {"000000", platform::dayZero()}, {"310299", platform::dayZero()}};
+    for (const auto &m : members)
+        for (const auto &d : datas) {
+            SCOPED_TRACE(std::string(m.member) + " " + d.data);
+            const LinhaRetorno l = line(m.member, detail({{111, d.data}}));
+            EXPECT_EQ(l.DATA_MOVIMENTO.isValid(), d.esperada != platform::dayZero()); // itself stays Null
+            EXPECT_EQ(l.*m.coluna, d.esperada);
+        }
 }
 
 // Real return files of other projects, read as the bank's layout gives their records.

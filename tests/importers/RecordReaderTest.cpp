@@ -73,10 +73,23 @@ TEST(RecordReader, anAmountThatIsNotDigitsAloneReadsAsZeroAndIsListedForTheLineU
         double value;
         bool problem;
     } cases[] = {
-        {"0000000204774", 2047.74, false}, {"0000000000000", 0, false}, {"-000000204774", 0, true},
-        {"00000001E+300", 0, true},        {"00000002047,7", 0, true},  {"00000002047.7", 0, true},
-        {"0000000ABCDEF", 0, true},        {"             ", 0, false}, {"      2047474", 0, true},
+        {"0000000204774", 2047.74, false},
+        {"0000000000000", 0, false},
+        {"-000000204774", 0, true},
+        {"00000001E+300", 0, true},
+        {"00000002047,7", 0, true},
+        {"00000002047.7", 0, true},
+        {"0000000ABCDEF", 0, true},
+        {"             ", 0, false},
         {"+000000204774", 0, true},
+        // Blanks around the digits are padding, as the real HSBC return pads its fee; between
+        // digits, or around a sign, they are not.
+        {"        12345", 123.45, false},
+        {"34599        ", 345.99, false},
+        {"    2047474  ", 20474.74, false},
+        {"000000 204774", 0, true},
+        {"   -12345    ", 0, true},
+        {"  12.345     ", 0, true},
     };
     for (const auto &c : cases) {
         const RecordReader r(QStringLiteral("1") + QString::fromLatin1(c.field) + QStringLiteral("9"));

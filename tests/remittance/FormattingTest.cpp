@@ -3,6 +3,7 @@
 #include "remittance/Formatting.h"
 #include "remittance/RecordWriter.h"
 
+#include "platform/Codec.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,30 @@ TEST(Formatting, campoUKeepsItsWidthWhenACapitalIsTwoLetters) {
         EXPECT_EQ(CampoU(QString::fromUtf8(c.text), c.n), QString::fromUtf8(c.expected)) << c.text;
 }
 
+TEST(Formatting, campoUWritesEveryCharacterOfTheCodePageAsTheCodePageHoldsIt) {
+    // Characters whose capital the code page lacks take their accent-table letter's capital.
+    const struct {
+        const char *text, *expected;
+    } cases[] = {{"µ", "U"}, {"ƒ", "F"}, {"ß", "SS"}, {"ÿ", "Y"}, {"š", "S"},    {"ž", "Z"},
+                 {"é", "E"}, {"ñ", "N"}, {"ü", "Ü"},  {"€", "€"}, {"Dµa", "DUA"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CampoU(QString::fromUtf8(c.text), 3).trimmed(), QString::fromUtf8(c.expected)) << c.text;
+
+    // Every character of windows-1252 through the name path: written, it reads back the same (no
+    // "?" for a character the code page lacks).
+    const platform::BankFileCodec cp1252(QStringLiteral("windows-1252"));
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        const QString ch = cp1252.decode(QByteArray(1, char(byte)));
+        const bool indefinido = ch.size() != 1 || ch[0] == QChar::ReplacementCharacter ||
+                                (ch[0].unicode() >= 0x80 && ch[0].unicode() < 0xA0);
+        if (indefinido) continue; // the five bytes the code page leaves undefined
+        const QString campo = CampoU(ch, 2);
+        SCOPED_TRACE(QStringLiteral("0x%1 %2 -> %3").arg(byte, 2, 16).arg(ch, campo).toStdString());
+        EXPECT_EQ(cp1252.decode(cp1252.encode(campo)), campo);
+        EXPECT_EQ(campo.size(), 2);
+    }
+}
+
 TEST(Formatting, somenteNumerosKeepsOnlyAsciiDigitsInOrder) {
     EXPECT_EQ(SomenteNumeros("12.345.678/0001-90"), "12345678000190");
     EXPECT_EQ(SomenteNumeros(QString::fromUtf8("CPF ١٢ x")), ""); // other scripts' digits are not digits here
@@ -99,11 +124,22 @@ TEST(Formatting, arredondaCasasSendsAnExactHalfToTheEvenNeighbour) {
         double valor;
         double expected;
     } cases[] = {
-        {2, 0.125, 0.12}, {2, 0.375, 0.38},   {2, 2.675, 2.68}, // the decimal half, not its binary neighbour
-        {0, 2.5, 2.0},    {0, 3.5, 4.0},      {0, -2.5, -2.0},  {2, -0.125, -0.12}, {2, 1.006, 1.01},
-        {2, 1.004, 1.0},  {3, 0.1235, 0.124}, {2, 7.0, 7.0},    {255, 0.1, 0.1}, // more decimals than a
-                                                                                 // double holds leaves the
-                                                                                 // value alone
+        {2, 0.125, 0.12},
+        {2, 0.375, 0.38},
+        {2, 2.675, 2.68}, // 2.675 × 100 is held as exactly 267.5
+        {0, 2.5, 2.0},
+        {0, 3.5, 4.0},
+        {0, -2.5, -2.0},
+        {2, -0.125, -0.12},
+        {2, 1.006, 1.01},
+        {2, 1.004, 1.0},
+        {3, 0.1235, 0.124},
+        {2, 7.0, 7.0},
+        {2, 2.345 + 0.1, 2.45}, // the sum is held
+                                // as 2.4450000000000003:
+                                // rounded as held
+        {2, 2.445, 2.44},       // held as 2.44499999999999984
+        {255, 0.1, 0.1},        // more decimals than a double holds leaves the value alone
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(ArredondaCasas(c.casas, c.valor), c.expected) << c.casas << ' ' << c.valor;

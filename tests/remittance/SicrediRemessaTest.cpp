@@ -108,6 +108,28 @@ TEST(SicrediRemessa, eachTitleGetsItsRecordsNumberedInSequenceAndTheTrailerCount
     }
 }
 
+TEST(SicrediRemessa, theMessageRecordNamesItsTitleByTheOurNumberWhoeverPrintsTheBoleto) {
+    const struct {
+        const char *condition;
+        remittance::Gerador generator;
+        const char *imprime, *nosso, *esperado;
+    } cases[] = {
+        {"bank prints", ex_gera_remessa_cobranca_sicredi, "0", "261234567", "261234567"},
+        {"later version, bank prints", ex_gera_remessa_cobranca_sicrediv1, "0", "261234567", "261234567"},
+        {"later version, company prints", ex_gera_remessa_cobranca_sicrediv1, "1", "262000017", "262000017"},
+        {"a longer number: its first nine", ex_gera_remessa_cobranca_sicredi, "0", "2612345678", "261234567"},
+        {"a shorter one, zeros in front", ex_gera_remessa_cobranca_sicredi, "0", "4567", "000004567"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.condition);
+        const QStringList r = generate(
+            c.generator, {with(title(), {{"IMPRIME_BOLETO", c.imprime}, {"NOSSO_NUMERO", c.nosso}})});
+        ASSERT_EQ(r.size(), 4);
+        ASSERT_EQ(at(r[2], 1, 1), "2");
+        EXPECT_EQ(at(r[2], 13, 9), QString::fromLatin1(c.esperado));
+    }
+}
+
 TEST(SicrediRemessa, headerAndDetailCarryTheTitleInSicredisCodes) {
     const QStringList r = generate(ex_gera_remessa_cobranca_sicredi, {title()});
     ASSERT_EQ(r.size(), 3);

@@ -535,6 +535,42 @@ TEST_P(Matching, remarksForWhatWasNotFound) {
     EXPECT_EQ(linha.number("ATUALIZA_NOSSO_NUMERO"), 0);
 }
 
+TEST_P(Matching, aTitleOfAnotherCompanyIsNotTakenAndTheLinesRemarkNamesThatCompany) {
+    titulo(900801, {{"NUMERO_TITULO_BANCO", QStringLiteral("3131")}, {"CODIGO_EMPRESA", 2}});
+    titulo(900802, {{"NUMERO_TITULO_BANCO", QStringLiteral("4141")}});
+    const struct {
+        const char *caso;
+        double chave;
+        const char *nosso;
+        double esperado;
+        const char *obs;
+    } casos[] = {
+        {"by the key the file carries", 900801, "", 0,
+         "Chave Tít(0) não encontrado! Há um título da empresa 2 com esse número; títulos de outra empresa "
+         "não "
+         "são buscados."},
+        {"by its bank number", 0, "00003131", 0,
+         "Chave Tít(0) não encontrado! Há um título da empresa 2 com esse número; títulos de outra empresa "
+         "não "
+         "são buscados."},
+        {"a number no company has", 0, "5151", 0, "Chave Tít(0) não encontrado!"},
+        {"the company's own title", 0, "4141", 900802, ""},
+    };
+    platform::ScriptedDialogs d;
+    platform::DialogsScope scope(d);
+    returns::Matching m(connection());
+    m.setEmpresa(1);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const double titulo = m.LocalizaSequencialTitulo(237, c.chave, QString::fromLatin1(c.nosso), 0);
+        EXPECT_EQ(titulo, c.esperado);
+        Linha linha;
+        linha.set("CODIGO_OCORRENCIA", 6);
+        busca(m, linha, titulo);
+        EXPECT_EQ(linha.text("OBS_IMPORTACAO"), QString::fromUtf8(c.obs));
+    }
+}
+
 TEST_P(Matching, overdueAgainstOperationThenOccurrenceThenCreditDate) {
     titulo(kTitulo, {{"DATA_VENCIMENTO", kVencimento}});
     struct Case {

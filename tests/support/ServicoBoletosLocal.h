@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -15,7 +16,14 @@ namespace testsupport {
 
 class ServicoBoletosLocal {
 public:
-    ServicoBoletosLocal() {
+    // `gravados`: answers recorded before, by protocol token (the service's own record of a
+    // reconciliation: "titulos", "titulosNaoConciliados" and the "boletos" they name), which it
+    // answers as if it had read their files.
+    explicit ServicoBoletosLocal(const QHash<QString, QByteArray> &gravados = {}) {
+        for (auto it = gravados.begin(); it != gravados.end(); ++it) {
+            QFile f(QDir(pasta_.path()).filePath(it.key() + QStringLiteral(".json")));
+            if (f.open(QIODevice::WriteOnly)) f.write(it.value());
+        }
         processo_.start(QStringLiteral(COBRANCA_HOST_PATH),
                         {QStringLiteral("servico-boletos"), QStringLiteral("--porta"), QStringLiteral("0"),
                          QStringLiteral("--dados"), pasta_.path()});

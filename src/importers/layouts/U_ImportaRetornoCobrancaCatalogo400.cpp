@@ -123,7 +123,7 @@ LinhaRetorno banestes(const RecordReader &r, const LeituraRetorno &) {
     nossoNumero(l, r, {127, 8});
     l.conta.identificacao = r.text(18, 20);
     l.VALOR_DESPESA = tarifa(r);
-    l.DATA_CREDITO = l.DATA_MOVIMENTO;
+    l.DATA_CREDITO = RecordReader::orDayZero(l.DATA_MOVIMENTO);
     l.MOTIVO_REJEICAO = umMotivo(reasons::industrialBrasil(), l.CODIGO_OCORRENCIA, r.raw(kOcorrencia));
     l.liquidacao = Liquidacao::pelaInstrucao(21);
     return l;
@@ -166,7 +166,7 @@ LinhaRetorno creditPartners(const RecordReader &r, const LeituraRetorno &) {
     nossoNumero(l, r, {63, 17});
     l.NUMERO_TITULO = r.text(117, 10);
     if (r.text(147, 6) != u"000000") l.DATA_VENCIMENTO = r.date({147, 6}).date();
-    l.IDENTIFICADOR_TITULO_BANCO = r.text(189, 9);
+    l.IDENTIFICADOR_TITULO_BANCO = r.number(189, 9); // a number column: blank reads as 0
     l.titulo.modo = BuscaTitulo::Modo::Factoring;
     l.titulo.bancoFactoring = 341;
     l.titulo.identificador = r.text(189, 9);
@@ -261,7 +261,7 @@ LinhaRetorno paulista(const RecordReader &r, const LeituraRetorno &) {
     l.conta.chave = r.number(38, 8);
     nossoNumero(l, r, {59, 11});
     l.conta.identificacao = r.text(18, 14);
-    l.DATA_OPERACAO = l.DATA_MOVIMENTO;
+    l.DATA_OPERACAO = RecordReader::orDayZero(l.DATA_MOVIMENTO);
     l.VALOR_DESPESA = tarifa(r);
     l.DATA_CREDITO = r.date({296, 6}).date();
     const double o = l.CODIGO_OCORRENCIA;

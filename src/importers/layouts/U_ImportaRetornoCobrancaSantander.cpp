@@ -68,7 +68,7 @@ LinhaRetorno detail(const RecordReader &r, const Member &m) {
     l.CODIGO_OCORRENCIA = r.number(kOcorrencia);
     l.DATA_MOVIMENTO = r.date(kDataOcorrencia).date();
     // Processing reads day zero as no date.
-    if (m.santander) l.DATA_OPERACAO = l.DATA_MOVIMENTO.isValid() ? l.DATA_MOVIMENTO : platform::dayZero();
+    if (m.santander) l.DATA_OPERACAO = RecordReader::orDayZero(l.DATA_MOVIMENTO);
     l.VALOR_DESPESA = platform::RoundCents(r.money(kTarifa) + r.money(kOutrasDespesas));
     l.VALOR_PAGO = r.money(kValorPago);
     l.DATA_CREDITO = r.date(kDataCredito).date();

@@ -78,14 +78,20 @@ QString inscricaoSacador(GeneratorRun &r, const Versao &v) {
     return Z(r.text("INSCRICAO_EMPRESA"), 14);
 }
 
-// The our-number the company gives its boleto; the bank numbers the ones it prints itself.
+// The title's our-number as the records that refer to it carry it: its first nine characters.
+QString nossoNumeroDoTitulo(GeneratorRun &r) {
+    return Z(r.text("NOSSO_NUMERO").left(9), 9);
+}
+
+// The our-number of the detail: the one the company gives its boleto; the bank numbers the ones it
+// prints itself.
 QString nossoNumero(GeneratorRun &r) {
-    return impressaPelaEmpresa(r) ? Z(r.text("NOSSO_NUMERO").left(9), 9) : Espacos(9);
+    return impressaPelaEmpresa(r) ? nossoNumeroDoTitulo(r) : Espacos(9);
 }
 
 // Positions 2-26 of the guarantor and discount records: our-number and title number.
 QString titulo(GeneratorRun &r) {
-    return B(Z(r.text("NOSSO_NUMERO").left(9), 9), 15) + numeroTitulo(r, false);
+    return B(nossoNumeroDoTitulo(r), 15) + numeroTitulo(r, false);
 }
 
 void header(GeneratorRun &r) {
@@ -209,7 +215,8 @@ void mensagem(GeneratorRun &r, const Versao &v, MensagemBoleto &mensagens) {
     const QString texto = mensagens.compor(r.number("chave"), abatimento);
     const QStringList linhas = linhasDaMensagem(texto, v.mensagemSempre);
     RecordWriter &w = r.record(400);
-    w.add(1, 1, "2").add(2, 11, Espacos(11)).add(13, 9, nossoNumero(r));
+    // The bank attaches the message to the boleto by this number, also for a boleto it prints.
+    w.add(1, 1, "2").add(2, 11, Espacos(11)).add(13, 9, nossoNumeroDoTitulo(r));
     for (int i = 0; i < 4; ++i)
         w.add(22 + 80 * i, 80, RemoveAcentos(B(linhas[i].left(80), 80)));
     w.add(342, 10, Z(r.text("NUMERO_TITULO").left(10), 10))
