@@ -15,9 +15,6 @@
 #include "Database.h"
 #include "Processo.h"
 #include "RetornoImportar.h"
-#include "erp/DemoData.h"
-#include "erp/Schema.h"
-#include "platform/Codec.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 
@@ -78,83 +75,15 @@ double chao(platform::Connection &c, double retorno, double &cpu) {
     return timer.nsecsElapsed() / 1e9;
 }
 
-QString digits(const QString &text) {
-    QString out;
-    for (QChar ch : text)
-        if (ch.isDigit()) out += ch;
-    return out;
-}
-
-// A Bradesco CNAB 400 return over `linhas` titles of the bank, spread evenly over the portfolio of
-// company 1 (the company the return is imported for: another company's titles are not its).
-void escreveRetorno(platform::Connection &c, int linhas, const QString &path) {
-    platform::Query q(c, QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_CONTA_CORRENTE, "
-                                        "NUMERO_TITULO_BANCO, VALOR FROM ORBIS_FIN.TITULO_RECEBER "
-                                        "WHERE CODIGO_BANCO = 237 AND CODIGO_EMPRESA = 1 "
-                                        "ORDER BY SEQUENCIAL_TITULO_RECEBER"));
-    q.Open();
-    if (q.IsEmpty()) throw platform::Error(QStringLiteral("Sem títulos do Bradesco."));
-    const int total = q.RecordCount();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw platform::IOError(QStringLiteral("Não foi possível gravar ") + path);
-    const auto write = [&f](QString record) {
-        record = record.leftJustified(400, u' ', true);
-        f.write(platform::BankFileCodec::configured().encode(record) + "\r\n");
-    };
-    write(QStringLiteral("02RETORNO01COBRANCA"));
-    const QString data = QDate::currentDate().toString(QStringLiteral("ddMMyy"));
-    for (int i = 0; i < linhas; ++i) {
-        const int row = int(qint64(i) * total / linhas);
-        const auto value = [&](int col) { return q.valueAt(row, col); };
-        QString r(400, u' ');
-        const auto put = [&r](int pos, const QString &text) { r.replace(pos - 1, text.size(), text); };
-        const bool pago = i % 2 == 1;
-        put(1, QStringLiteral("1"));
-        put(38, QStringLiteral("%1%2")
-                    .arg(value(1).toLongLong(), 10, 10, QLatin1Char('0'))
-                    .arg(value(0).toLongLong(), 15, 10, QLatin1Char('0')));
-        put(71, digits(value(2).toString()).right(11).rightJustified(11, u'0'));
-        put(109, pago ? QStringLiteral("06") : QStringLiteral("02"));
-        put(111, data);
-        put(176, QStringLiteral("0000000000160"));
-        put(254, QStringLiteral("%1").arg(pago ? qint64(value(3).toDouble() * 100 + 0.5) : 0, 13, 10,
-                                          QLatin1Char('0')));
-        put(296, data);
-        put(319, pago ? QStringLiteral("00") : QStringLiteral("00"));
-        put(395, QStringLiteral("%1").arg(i + 2, 6, 10, QLatin1Char('0')));
-        write(r);
-    }
-    write(QStringLiteral("9"));
-}
-
 Figures measure(const QString &db, int titulos, int linhas, const QString &folder, bool processar) {
     if (!db.startsWith(QStringLiteral("pg:"))) QDir().mkpath(db);
     QString numeroConta;
     {
         auto connection = host::openDatabase(db, true);
-        {
-            platform::Transaction t(*connection);
-            erp::createSchema(*connection);
-            erp::loadDemoData(*connection);
-            t.commit();
-        }
+        bench::criaBancoDemo(*connection);
         bench::titulosAte(*connection, 237, titulos);
-        escreveRetorno(*connection, linhas, QDir(folder).filePath(QStringLiteral("CB0101B1.RET")));
-        platform::Query conta(*connection,
-                              QStringLiteral("SELECT NUMERO_CONTA FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
-                                             "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco'"));
-        conta.Open();
-        numeroConta = conta.Fields(0).AsString();
-        // The database user the module connects as may work for company 1.
-        const QString usuario = connection->dialect().currentUser();
-        platform::Query grant(
-            *connection,
-            QStringLiteral("INSERT INTO ORBIS.EMPRESAS_PERMITIDAS (USUARIO, CODIGO_EMPRESA) SELECT "
-                           "%1, 1 WHERE NOT EXISTS (SELECT 1 FROM ORBIS.EMPRESAS_PERMITIDAS "
-                           "WHERE USUARIO = %1 AND CODIGO_EMPRESA = 1)")
-                .arg(usuario));
-        grant.ExecSQL();
+        bench::escreveRetorno(*connection, linhas, QDir(folder).filePath(QStringLiteral("CB0101B1.RET")));
+        numeroConta = bench::contaBradescoDaEmpresa1(*connection);
     }
     host::RetornoPedido pedido;
     pedido.db = db;

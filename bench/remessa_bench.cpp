@@ -13,9 +13,8 @@
 #include "ModuleLibrary.h"
 #include "Processo.h"
 #include "RemessaContexto.h"
-#include "erp/DemoData.h"
-#include "erp/Schema.h"
 #include "platform/Query.h"
+#include "remittance/ColunasLidas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,26 +30,32 @@ struct Figures {
     double readFloorSeconds = 0, writeFloorSeconds = 0;
     int rows = 0;
     qint64 bytes = 0;
+    // The context with every column any layout reads, for comparison.
+    double allColumnsSeconds = 0;
+    int columns = 0, allColumns = 0;
 };
 
 Figures measure(const QString &db, const QString &gerador, int instrucoes, const QString &output) {
     if (!db.startsWith(QStringLiteral("pg:"))) QDir().mkpath(db);
     auto connection = host::openDatabase(db, true);
-    {
-        platform::Transaction t(*connection);
-        erp::createSchema(*connection);
-        erp::loadDemoData(*connection);
-        t.commit();
-    }
+    bench::criaBancoDemo(*connection);
     const double remessa = bench::remessaGrande(*connection, gerador, instrucoes);
 
     Figures f;
     cobranca::TF_ArquivoRemessaDetalhe form;
     QElapsedTimer timer;
     timer.start();
-    host::carregarRemessa(*connection, remessa, form);
+    host::carregarRemessa(*connection, remessa, form, remittance::colunasLidas(gerador));
     f.contextSeconds = timer.nsecsElapsed() / 1e9;
     f.rows = form.qryRemessaCNAB400.RecordCount();
+    f.columns = int(form.qryRemessaCNAB400.Fields().size());
+    {
+        cobranca::TF_ArquivoRemessaDetalhe todas;
+        timer.restart();
+        host::carregarRemessa(*connection, remessa, todas);
+        f.allColumnsSeconds = timer.nsecsElapsed() / 1e9;
+        f.allColumns = int(todas.qryRemessaCNAB400.Fields().size());
+    }
 
     host::ModuleLibrary module;
     module.DBSyncXE(host::connectionTextFor(db));
@@ -104,6 +109,8 @@ void report(const char *database, const Figures &f) {
                 "%lld bytes\n",
                 database, f.rows, f.contextSeconds, f.rows / f.contextSeconds, f.fileSeconds,
                 f.rows / f.fileSeconds, static_cast<long long>(f.bytes));
+    std::printf("%-10s contexto com as %d colunas que o gerador lê; com todas as %d: %7.3f s\n", database,
+                f.columns, f.allColumns, f.allColumnsSeconds);
     std::printf(
         "%-10s remessa %7.3f s (%8.0f instruções/s)  piso: leitura %7.3f s + gravação %7.3f s = %7.3f s "
         "(%8.0f instruções/s)  razão %.1f\n",

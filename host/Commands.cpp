@@ -382,13 +382,12 @@ int retornoLer(const Options &o) {
     pedido.importador = o.value(QStringLiteral("importador"));
     if (o.has(QStringLiteral("json")) && o.has(QStringLiteral("csv")))
         throw ErroDeUso(QStringLiteral("use --json ou --csv, não ambos"));
-    const QJsonObject leitura = leituraRetornoJson(pedido);
-    if (o.has(QStringLiteral("json")))
-        out(QString::fromUtf8(QJsonDocument(leitura).toJson(QJsonDocument::Indented)).trimmed());
-    else if (o.has(QStringLiteral("csv")))
-        std::fputs(leituraRetornoCsv(leitura).toUtf8().constData(), stdout);
-    else
-        std::fputs(leituraRetornoTexto(leitura).toUtf8().constData(), stdout);
+    const FormatoLeitura formato = o.has(QStringLiteral("json"))  ? FormatoLeitura::Json
+                                   : o.has(QStringLiteral("csv")) ? FormatoLeitura::Csv
+                                                                  : FormatoLeitura::Texto;
+    escreveLeitura(pedido, formato, [](const QByteArray &pedaco) {
+        std::fwrite(pedaco.constData(), 1, pedaco.size(), stdout);
+    });
     return 0;
 }
 

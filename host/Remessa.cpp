@@ -6,6 +6,7 @@
 #include "RemessaContexto.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
+#include "remittance/ColunasLidas.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,8 +96,8 @@ RemessaResultado gerarRemessa(const RemessaPedido &pedido) {
         if (pedido.db.isEmpty()) throw platform::Error(QStringLiteral("Informe --db"));
         connection = openDatabase(pedido.db);
         const ContaRemessa conta = contaDaRemessa(*connection, pedido.remessa);
-        carregarRemessa(*connection, pedido.remessa, form);
         if (resultado.gerador.isEmpty()) resultado.gerador = conta.gerador;
+        carregarRemessa(*connection, pedido.remessa, form, remittance::colunasLidas(resultado.gerador));
         if (resultado.gerador.isEmpty())
             throw platform::Error(
                 QStringLiteral("A conta da remessa %1 não tem gerador de remessa configurado.")

@@ -365,31 +365,6 @@ QString linhasSql() {
                                        QStringLiteral("ORBIS_FIN.")));
 }
 
-// Appends the columns of one row in order; the first row also names them.
-class Colunas {
-public:
-    void add(const char *name, const QString &value) { add(name, QVariant(value), FieldType::String); }
-    void add(const char *name, double value, FieldType type) { add(name, QVariant(value), type); }
-    void addInt(const char *name, int value) { add(name, QVariant(value), FieldType::Integer); }
-    void add(const char *name, QVariant value, FieldType type) {
-        if (naming_) defs_.push_back({QString::fromLatin1(name), type, 0});
-        row_.push_back(std::move(value));
-    }
-    Row take() {
-        naming_ = false;
-        Row row;
-        row.reserve(defs_.size());
-        row.swap(row_);
-        return row;
-    }
-    const QList<FieldDef> &defs() const { return defs_; }
-
-private:
-    bool naming_ = true;
-    QList<FieldDef> defs_;
-    Row row_;
-};
-
 // The parts of a title's our-number the remittance reads (the printed number itself is the bank
 // rule of erp::nossoNumeroImpresso).
 struct NossoNumeroDados {
@@ -423,61 +398,6 @@ QString nossoNumeroItau(const Cabecalho &h, const NossoNumeroDados &d) {
     return oito + pkg::NUMERO_TITULO_KOBOLD(h.agencia.rightJustified(4, u'0') +
                                             digits(h.conta).rightJustified(5, u'0') +
                                             digits(d.carteira).rightJustified(3, u'0') + oito);
-}
-
-// ================================================================ the first Itaú layout's rows
-
-// The rows of the first Itaú generator, taken from the main query's: the same instructions with the
-// columns that layout reads, under its own names.
-void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet &itau) {
-    // Q_ArquivoItau column ← main query column.
-    static const std::pair<const char *, const char *> colunas[] = {
-        {"NOME_EMPRESA", "NOME_EMPRESA"},
-        {"INSCRICAO", "INSCRICAO_EMPRESA"},
-        {"PREFIXO_AGENCIA", "PREFIXO_AGENCIA"},
-        {"CONTA", "CONTA_CORRENTE"},
-        {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"},
-        {"DATA_REMESSA", "DATA_REMESSA"},
-        {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER"},
-        {"NUMERO_TITULO_BANCO", "NUMERO_TITULO_BANCO"},
-        {"CARTEIRA", "CARTEIRA_IMPRESSAO"},
-        {"TIPO_CARTEIRA", "TIPO_CARTEIRA"},
-        {"CODIGO_INSTRUCAO_COBRANCA", "CODIGO_INSTRUCAO_COBRANCA"},
-        {"NUMERO_TITULO", "NUMERO_TITULO"},
-        {"DATA_VENCIMENTO", "DATA_VENCIMENTO"},
-        {"VALOR", "VALOR_ABERTO"}, // the value less what partial settlements took
-        {"DATA_EMISSAO", "DATA_EMISSAO"},
-        {"DATA_DESCONTO", "DATA_DESCONTO"},
-        {"DESCONTO", "VALOR_DESCONTO"},
-        {"TIPO_INSCRICAO", "TIPO_INSCRICAO_CLIENTE"},
-        {"CNPJ", "CPF_CNPJ_CLIENTE"},
-        {"RAZAO_SOCIAL", "RAZAO_SOCIAL_CLIENTE"},
-        {"ENDERECO", "ENDERECO_CLIENTE"},
-        {"BAIRRO", "BAIRRO_CLIENTE"},
-        {"CIDADE", "CIDADE_CLIENTE"},
-        {"UF", "UF_CLIENTE"},
-        {"CEP", "CEP_CLIENTE"},
-        {"SEQUENCIAL_LINHA", "SEQUENCIAL_LINHA"},
-        {"TOTAL_LINHAS", "TOTAL_LINHAS"},
-    };
-    QList<FieldDef> defs;
-    for (const auto &[nome, origem] : colunas)
-        defs.push_back({QString::fromLatin1(nome), FieldType::String, 0});
-    std::vector<Row> rows;
-    for (int linha = 0; linha < principal.RecordCount(); ++linha) {
-        Row row;
-        for (const auto &[nome, origem] : colunas) {
-            QString valor = principal.value(linha, QString::fromLatin1(origem)).toString();
-            if (qstrcmp(nome, "CARTEIRA") == 0) valor = valor.trimmed().rightJustified(3, u'0');
-            // "02" for a company, "01" for anyone else.
-            if (qstrcmp(nome, "TIPO_INSCRICAO") == 0)
-                valor = valor == u"02" ? QStringLiteral("02") : QStringLiteral("01");
-            row << QVariant(valor);
-        }
-        rows.push_back(row);
-    }
-    itau.Close();
-    itau.LoadData(defs, std::move(rows));
 }
 
 // ================================================================ the drawer/guarantor address
@@ -523,400 +443,658 @@ void abrirRegistro7(platform::Connection &c, cobranca::HostDataSet &ds) {
     ds.LoadData(defs, std::move(rows));
 }
 
-// Banco Real's own query, made from the rows of the main one: its columns in the forms its layout
-// writes, two records per title (detail and message) counted in SEQUENCIAL_LINHA(2) and
-// TOTAL_LINHAS.
+// ================================================================ the first Itaú layout's rows
+
+// The rows of the first Itaú generator, taken from the main query's: the same instructions with the
+// columns that layout reads, under its own names.
+// Q_ArquivoItau column ← main query column.
+const std::pair<const char *, const char *> kColunasItau[] = {
+    {"NOME_EMPRESA", "NOME_EMPRESA"},
+    {"INSCRICAO", "INSCRICAO_EMPRESA"},
+    {"PREFIXO_AGENCIA", "PREFIXO_AGENCIA"},
+    {"CONTA", "CONTA_CORRENTE"},
+    {"DIGITO_CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE"},
+    {"DATA_REMESSA", "DATA_REMESSA"},
+    {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER"},
+    {"NUMERO_TITULO_BANCO", "NUMERO_TITULO_BANCO"},
+    {"CARTEIRA", "CARTEIRA_IMPRESSAO"},
+    {"TIPO_CARTEIRA", "TIPO_CARTEIRA"},
+    {"CODIGO_INSTRUCAO_COBRANCA", "CODIGO_INSTRUCAO_COBRANCA"},
+    {"NUMERO_TITULO", "NUMERO_TITULO"},
+    {"DATA_VENCIMENTO", "DATA_VENCIMENTO"},
+    {"VALOR", "VALOR_ABERTO"}, // the value less what partial settlements took
+    {"DATA_EMISSAO", "DATA_EMISSAO"},
+    {"DATA_DESCONTO", "DATA_DESCONTO"},
+    {"DESCONTO", "VALOR_DESCONTO"},
+    {"TIPO_INSCRICAO", "TIPO_INSCRICAO_CLIENTE"},
+    {"CNPJ", "CPF_CNPJ_CLIENTE"},
+    {"RAZAO_SOCIAL", "RAZAO_SOCIAL_CLIENTE"},
+    {"ENDERECO", "ENDERECO_CLIENTE"},
+    {"BAIRRO", "BAIRRO_CLIENTE"},
+    {"CIDADE", "CIDADE_CLIENTE"},
+    {"UF", "UF_CLIENTE"},
+    {"CEP", "CEP_CLIENTE"},
+    {"SEQUENCIAL_LINHA", "SEQUENCIAL_LINHA"},
+    {"TOTAL_LINHAS", "TOTAL_LINHAS"},
+};
+
+void carregarArquivoItau(cobranca::HostDataSet &principal, cobranca::HostDataSet &itau) {
+    QList<FieldDef> defs;
+    for (const auto &[nome, origem] : kColunasItau)
+        defs.push_back({QString::fromLatin1(nome), FieldType::String, 0});
+    std::vector<Row> rows;
+    for (int linha = 0; linha < principal.RecordCount(); ++linha) {
+        Row row;
+        for (const auto &[nome, origem] : kColunasItau) {
+            QString valor = principal.value(linha, QString::fromLatin1(origem)).toString();
+            if (qstrcmp(nome, "CARTEIRA") == 0) valor = valor.trimmed().rightJustified(3, u'0');
+            // "02" for a company, "01" for anyone else.
+            if (qstrcmp(nome, "TIPO_INSCRICAO") == 0)
+                valor = valor == u"02" ? QStringLiteral("02") : QStringLiteral("01");
+            row << QVariant(valor);
+        }
+        rows.push_back(row);
+    }
+    itau.Close();
+    itau.LoadData(defs, std::move(rows));
+}
+
+// ================================================================ the columns as tables
+
+// One column of a dataset: its name, its type and how a row's value is worked out, as the layouts'
+// position tables give a field's place and its text.
+template <typename Linha> struct Coluna {
+    const char *nome;
+    FieldType tipo;
+    QVariant (*valor)(const Linha &);
+};
+
+// The columns of `tabela` a generator reads (all of them when `lidas` is empty), and their names.
+template <typename Linha, std::size_t N>
+std::vector<const Coluna<Linha> *> escolhidas(const Coluna<Linha> (&tabela)[N], const QSet<QString> &lidas) {
+    std::vector<const Coluna<Linha> *> colunas;
+    for (const Coluna<Linha> &c : tabela)
+        if (lidas.isEmpty() || lidas.contains(QLatin1StringView(c.nome))) colunas.push_back(&c);
+    return colunas;
+}
+
+template <typename Linha> QList<FieldDef> nomes(const std::vector<const Coluna<Linha> *> &colunas) {
+    QList<FieldDef> defs;
+    defs.reserve(qsizetype(colunas.size()));
+    for (const Coluna<Linha> *c : colunas)
+        defs.push_back({QString::fromLatin1(c->nome), c->tipo, 0});
+    return defs;
+}
+
+template <typename Linha> Row linhaDe(const std::vector<const Coluna<Linha> *> &colunas, const Linha &l) {
+    Row row;
+    row.reserve(qsizetype(colunas.size()));
+    for (const Coluna<Linha> *c : colunas)
+        row.push_back(c->valor(l));
+    return row;
+}
+
+constexpr FieldType T = FieldType::String;
+constexpr FieldType F = FieldType::Float;
+constexpr FieldType I = FieldType::Integer;
+
+// ================================================================ the main query's columns
+
+// The statement's columns, found by name once.
+struct Indices {
+    explicit Indices(Query &q) {
+        auto ix = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)).Index(); };
+        codigo = ix("CODIGO_INSTRUCAO_COBRANCA"), dataInstrucao = ix("DATA_INSTRUCAO");
+        complemento = ix("COMPLEMENTO"), titulo = ix("SEQUENCIAL_TITULO_RECEBER");
+        numero = ix("NUMERO_TITULO"), banco = ix("CODIGO_BANCO"), correspondente = ix("BANCO_CORRESPONDENTE");
+        nosso = ix("NUMERO_TITULO_BANCO"), nossoCorresp = ix("NOSSO_NUMERO_BCOCORRESPONDENTE");
+        identificador = ix("IDENTIFICADOR_TITULO_BANCO"), emissao = ix("DATA_EMISSAO");
+        vencOriginal = ix("DATA_VENCIMENTO_ORIGINAL"), vencimento = ix("DATA_VENCIMENTO");
+        dataDesconto = ix("DATA_DESCONTO"), valor = ix("VALOR"), abatimentoTitulo = ix("VALOR_ABATIMENTO");
+        desconto = ix("DESCONTO"), mora = ix("MORA_DIARIA"), multa = ix("MULTA"),
+        observacao = ix("OBSERVACAO");
+        recebido = ix("VALOR_RECEBIDO"), carteira = ix("CODIGO_CARTEIRA");
+        enviaOriginal = ix("ENVIA_VENCIMENTO_ORIGINAL"), carteiraImpressao = ix("CARTEIRA_IMPRESSAO");
+        carteiraRemessa = ix("CARTEIRA_REMESSA"), variacao = ix("VARIACAO"),
+        tipoCobranca = ix("TIPO_COBRANCA");
+        registrada = ix("COBRANCA_REGISTRADA"), imprime = ix("IMPRIME_BOLETO"),
+        especie = ix("ESPECIE_BOLETO");
+        instrucao1 = ix("INSTRUCAO_1"), instrucao2 = ix("INSTRUCAO_2"), diasProtesto = ix("DIAS_PROTESTO");
+        diasDevolucao = ix("DIAS_DEVOLUCAO"), cliente = ix("CODIGO_CLIENTE");
+        razaoCliente = ix("RAZAO_SOCIAL_CLIENTE"), pessoaCliente = ix("TIPO_PESSOA_CLIENTE");
+        cnpjCliente = ix("CNPJ_CLIENTE"), endereco = ix("ENDERECO"), numeroEndereco = ix("NUMERO_ENDERECO");
+        bairro = ix("BAIRRO"), cep = ix("CEP"), enderecoCobranca = ix("ENDERECO_COBRANCA");
+        bairroCobranca = ix("BAIRRO_COBRANCA"), cepCobranca = ix("CEP_COBRANCA"), fone = ix("FONE");
+        cidadeCep = ix("CIDADE_CEP"), ufCep = ix("UF_CEP"), cidadeCepCobranca = ix("CIDADE_CEP_COBRANCA");
+        ufCepCobranca = ix("UF_CEP_COBRANCA"), nota = ix("NOTA_SAIDA"), serie = ix("SERIE");
+        chaveNfe = ix("CHAVE_ACESSO_NFE"), emissaoNota = ix("DATA_EMISSAO_NOTA");
+        totalNota = ix("VALOR_TOTAL_NOTA"), nomeBancoTitulo = ix("NOME_BANCO_TITULO");
+        nomeCorrespondente = ix("NOME_BANCO_CORRESPONDENTE");
+    }
+    int codigo, dataInstrucao, complemento, titulo, numero, banco, correspondente, nosso, nossoCorresp,
+        identificador, emissao, vencOriginal, vencimento, dataDesconto, valor, abatimentoTitulo, desconto,
+        mora, multa, observacao, recebido, carteira, enviaOriginal, carteiraImpressao, carteiraRemessa,
+        variacao, tipoCobranca, registrada, imprime, especie, instrucao1, instrucao2, diasProtesto,
+        diasDevolucao, cliente, razaoCliente, pessoaCliente, cnpjCliente, endereco, numeroEndereco, bairro,
+        cep, enderecoCobranca, bairroCobranca, cepCobranca, fone, cidadeCep, ufCep, cidadeCepCobranca,
+        ufCepCobranca, nota, serie, chaveNfe, emissaoNota, totalNota, nomeBancoTitulo, nomeCorrespondente;
+};
+
+// What is the same on every row: the remittance's header, the bank's instruction codes, the
+// totals of the rows sent, and the texts made of them.
+struct Remessa {
+    Cabecalho h;
+    QHash<qint64, Mapeamento> mapeamento;
+    QSet<qint64> apenasAbatimento;
+    qint64 qtde[5] = {0, 0, 0, 0, 0};         // rows by collection type 0, 1, 2, (3), 4
+    double valorPorTipo[5] = {0, 0, 0, 0, 0}; // title values by collection type
+    double valorTotal = 0;
+    QString total, qtdTitulos, dataRemessa240, dataHoraRemessa240, imprimeSacadorTipo, sacador2, pessoa0102,
+        pessoa0201, codigoCedenteTexto, cedenteComDigito, contaDez;
+
+    QString money(double v, int integerDigits = 11) const { return implied(v, integerDigits, 2, h.plain); }
+};
+
+// One instruction's row: the statement's values and what several columns work out alike.
+struct Linha {
+    Linha(const Remessa &x, const Query &q, const Indices &i, int linha, int r)
+        : x(x), h(x.h), q(q), i(i), linha(linha), r(r) {
+        bancoTituloVar = platform::VarIsNull(v(i.banco)) ? h.codigoBanco : v(i.banco);
+        bancoTitulo = int(keyOf(bancoTituloVar));
+        codigoInstrucao = keyOf(v(i.codigo));
+        titulo = keyOf(v(i.titulo));
+        valor = platform::RoundCents(platform::VarToFloat(v(i.valor)));
+        nn.numero = s(i.nosso);
+        nn.carteiraImpressao = s(i.carteiraImpressao);
+        nn.carteira = s(i.carteiraRemessa).trimmed();
+        if (nn.carteira.isEmpty()) nn.carteira = nn.carteiraImpressao;
+        nn.variacao = s(i.variacao);
+        nn.bancoTitulo = bancoTitulo;
+        imprime = platform::VarToInt(v(i.imprime)) == 1;
+        // A change of due date (instruction 6) sends the new date it carries; otherwise the
+        // collection kind chooses between the first agreed due date and the current one.
+        vencimentoAtual = dateOf(v(i.vencimento));
+        if (codigoInstrucao == 6) vencimento = complementDate(s(i.complemento));
+        if (!vencimento.isValid() && platform::VarToInt(v(i.enviaOriginal)) == 1)
+            vencimento = dateOf(v(i.vencOriginal));
+        if (!vencimento.isValid()) vencimento = vencimentoAtual;
+    }
+    const Remessa &x;
+    const Cabecalho &h;
+    const Query &q;
+    const Indices &i;
+    int linha; // among the rows sent
+    int r;     // the statement's row
+
+    QVariant v(int column) const { return q.valueAt(r, column); }
+    QString s(int column) const { return text(v(column)); }
+
+    QVariant bancoTituloVar;
+    int bancoTitulo = 0;
+    qint64 codigoInstrucao = 0, titulo = 0;
+    double valor = 0;
+    NossoNumeroDados nn;
+    bool imprime = false;
+    QDate vencimentoAtual, vencimento;
+
+    // Interest per day and the fine: the company keeps each as a percentage of the value or as an
+    // amount.
+    double moraTaxa() const { return platform::VarToFloat(v(i.mora)); }
+    double moraValor() const {
+        return platform::RoundCents(h.moraPercentual ? valor * moraTaxa() / 100.0 : moraTaxa());
+    }
+    double moraPercentual() const {
+        return h.moraPercentual ? moraTaxa() : (valor != 0 ? moraTaxa() / valor * 100.0 : 0);
+    }
+    double multaTaxa() const { return platform::VarToFloat(v(i.multa)); }
+    double multaValor() const {
+        return platform::RoundCents(h.multaPercentual ? valor * multaTaxa() / 100.0 : multaTaxa());
+    }
+    double multaPercentual() const {
+        return h.multaPercentual ? multaTaxa() : (valor != 0 ? multaTaxa() / valor * 100.0 : 0);
+    }
+    QString notaSaida() const { return keyText(v(i.nota)); }
+    QString pessoaCliente() const { return s(i.pessoaCliente).trimmed().toUpper(); }
+    // The billing address when the client has one, else the main address; city and state come
+    // from the postal-code table.
+    bool enderecoCobranca() const { return !s(i.enderecoCobranca).trimmed().isEmpty(); }
+    QDate emissaoNota() const { return dateOf(v(i.emissaoNota)); }
+};
+
+using L = const Linha &;
+using V = QVariant;
+
+const Coluna<Linha> kColunasRemessa[] = {
+    // ---- company, account and agency
+    {"NOME_EMPRESA", T, [](L l) -> V { return l.h.nomeEmpresa; }},
+    {"TIPO_INSCRICAO_EMPRESA", T, [](L l) -> V { return l.h.tipoEmpresa; }},
+    {"INSCRICAO_EMPRESA", T, [](L l) -> V { return l.h.inscricaoEmpresa; }},
+    {"INSCRICAO_EMPRESA_SACADOR", T,
+     [](L l) -> V { return l.h.imprimeSacador ? l.h.cpfCnpjAvalista : l.h.inscricaoEmpresa; }},
+    {"TIPO_INSCRICAO_SACADOR", T, [](L l) -> V { return l.x.imprimeSacadorTipo; }},
+    {"TIPO_INSCRICAO_SACADOR2", T, [](L l) -> V { return l.x.sacador2; }},
+    {"TIPO_INSCRICAO_SACADOR3", T, [](L l) -> V { return l.x.pessoa0102; }},
+    {"TIPO_INSCRICAO_SAC_AVAL_240", T, [](L l) -> V { return l.x.pessoa0102; }},
+    {"TIPO_INSCRICAO_SAC_AVALISTA", T, [](L l) -> V { return l.x.pessoa0201; }},
+    {"TIPO_INSCRICAO_SAC_AVALISTA637", T, [](L l) -> V { return l.x.pessoa0102; }},
+    {"CPF_CNPJ_AVALISTA", T, [](L l) -> V { return l.h.cpfCnpjAvalista; }},
+    {"IMPRIME_SACADOR_AVALISTA", I, [](L l) -> V { return l.h.imprimeSacador; }},
+    {"SACADOR_AVALISTA", T, [](L l) -> V { return l.h.sacador; }},
+    {"SACADOR_AVALISTA_PREENCHIDO", T, [](L l) -> V { return l.h.imprimeSacador ? l.h.sacador : l.h.nomeEmpresa; }},
+    {"LOGRADOURO_SACADOR", T, [](L l) -> V { return l.h.logradouro; }},
+    {"BAIRRO_SACADOR", T, [](L l) -> V { return l.h.bairro; }},
+    {"CIDADE_SACADOR", T, [](L l) -> V { return l.h.cidade; }},
+    {"ESTADO_SACADOR", T, [](L l) -> V { return l.h.uf; }},
+    {"CEP_SACADOR", T, [](L l) -> V { return l.h.cep; }},
+    {"TIPO_INSCRICAO_AGENCIA", T, [](L) -> V { return QStringLiteral("02"); }},
+    {"INSCRICAO_AGENCIA", T, [](L l) -> V { return l.h.inscricaoAgencia; }},
+    {"NOME_EMPRESA_MAE", T, [](L l) -> V { return l.h.nomeEmpresaMae; }},
+    {"NOME_BANCO", T, [](L l) -> V { return l.s(l.i.nomeCorrespondente); }},
+    {"PREFIXO_AGENCIA", T, [](L l) -> V { return l.h.agencia; }},
+    {"DIGITO_AGENCIA", T, [](L l) -> V { return l.h.digitoAgencia; }},
+    {"CONTA_CORRENTE", T, [](L l) -> V { return l.h.conta; }},
+    {"DIGITO_CONTA_CORRENTE", T, [](L l) -> V { return l.h.digitoConta; }},
+    {"CODIGO_CEDENTE", T, [](L l) -> V { return l.x.codigoCedenteTexto; }},
+    {"DIGITO_CEDENTE", T, [](L l) -> V { return l.h.digitoCedente; }},
+    {"CODIGO_CEDENTE_FORMATADO", T,
+     [](L l) -> V { return pkg::FORMATA_CODIGO_CEDENTE(l.bancoTitulo, l.x.cedenteComDigito); }},
+    {"IDENTIFICACAO_EMPRESA_COBRANCA", T, [](L l) -> V { return l.h.identificacao; }},
+    {"CODIGO_EMPRESA_BANCO", T, [](L l) -> V { return l.h.codigoEmpresaBanco; }},
+    {"ACEITE_COBRANCA", T, [](L l) -> V { return l.h.aceite; }},
+    {"USO_BANCO_COBRANCA", T, [](L l) -> V { return l.h.usoBanco; }},
+    {"TIPO_CNPJ_REMESSA", T, [](L l) -> V { return l.h.tipoCnpj; }},
+    {"LAYOUT_REMESSA", I, [](L l) -> V { return l.h.layout; }},
+    {"DIAS_RECEB_APOS_VENCIMENTO", T, [](L l) -> V { return l.h.diasReceb; }},
+    {"CODIGO_BANCO_REMESSA", T, [](L l) -> V { return keyText(l.h.codigoBanco); }},
+    {"NOME_BANCO_REMESSA", T, [](L l) -> V { return l.h.nomeBancoRemessa; }},
+    {"DENSIDADE_GRAVACAO", T, [](L l) -> V { return l.h.densidade; }},
+    {"VERSAO_LEIAUTE_ARQUIVO", T, [](L l) -> V { return l.h.versaoArquivo; }},
+    {"VERSAO_LEIAUTE_LOTE", T, [](L l) -> V { return l.h.versaoLote; }},
+
+    // ---- remittance and sequence
+    {"NUMERO_REMESSA", T, [](L l) -> V { return keyText(l.h.numeroRemessa); }},
+    {"DATA_REMESSA", T, [](L l) -> V { return pkg::FORMATA_DATA_REMESSA(l.bancoTitulo, l.h.data.date()); }},
+    {"DATA_REMESSA_240", T, [](L l) -> V { return l.x.dataRemessa240; }},
+    {"DATA_HORA_REMESSA_240", T, [](L l) -> V { return l.x.dataHoraRemessa240; }},
+    {"SEQUENCIAL_LINHA", T, [](L l) -> V { return zeros(l.linha + 2, 6); }},
+    {"TOTAL_LINHAS", T, [](L l) -> V { return l.x.total; }},
+    {"QTD_TITULOS", T, [](L l) -> V { return l.x.qtdTitulos; }},
+    {"QTDE_COBRANCA_SIMPLES", T, [](L l) -> V { return zeros(3 * l.x.qtde[0], 6); }},
+    {"QTDE_COBRANCA_VINCULADA", T, [](L l) -> V { return zeros(3 * l.x.qtde[4], 6); }},
+    {"QTDE_COBRANCA_CAUCIONADA", T, [](L l) -> V { return zeros(3 * l.x.qtde[1], 6); }},
+    {"QTDE_COBRANCA_DESCONTADA", T, [](L l) -> V { return zeros(3 * l.x.qtde[2], 6); }},
+    {"VALOR_COBRANCA_SIMPLES", T, [](L l) -> V { return l.x.money(l.x.valorPorTipo[0], 15); }},
+    {"VALOR_COBRANCA_VINCULADA", T, [](L l) -> V { return l.x.money(l.x.valorPorTipo[4], 15); }},
+    {"VALOR_COBRANCA_CAUCIONADA", T, [](L l) -> V { return l.x.money(l.x.valorPorTipo[1], 15); }},
+    {"VALOR_COBRANCA_DESCONTADA", T, [](L l) -> V { return l.x.money(l.x.valorPorTipo[2], 15); }},
+    {"VALOR_TOTAL_TITULOS", F, [](L l) -> V { return platform::RoundCents(l.x.valorTotal); }},
+
+    // ---- title
+    {"SEQUENCIAL_TITULO_RECEBER", T, [](L l) -> V { return keyText(l.v(l.i.titulo)); }},
+    {"CHAVE", T, [](L l) -> V { return zeros(l.titulo, 11); }},
+    {"SEU_NUMERO", T, [](L l) -> V { return l.x.contaDez + zeros(l.titulo, 15); }},
+    {"NUMERO_TITULO", T, [](L l) -> V { return l.s(l.i.numero); }},
+    {"NOTA_FISCAL", T,
+     [](L l) -> V {
+         const QString nota = l.notaSaida();
+         return nota.isEmpty() ? numberWithoutInstallment(l.s(l.i.numero)) : nota;
+     }},
+    {"NUMERO_TITULO_BANCO", T, [](L l) -> V { return l.nn.numero; }},
+    {"NOSSO_NUMERO", T,
+     [](L l) -> V {
+         const QString armazenado = l.nn.numero.trimmed();
+         return l.imprime ? nossoNumeroImpresso(l.h, l.nn)
+                          : (armazenado.isEmpty() || armazenado == u"." ? QStringLiteral("0") : l.nn.numero);
+     }},
+    {"NOSSO_NUMERO_BRADESCO", T,
+     [](L l) -> V {
+         const bool bradesco =
+             l.bancoTitulo == 237 || l.bancoTitulo == 457 || keyOf(l.v(l.i.correspondente)) == 238;
+         return bradesco ? pkg::NUMERO_TITULO_BRADESCO(l.nn.carteira, l.nn.numero) : QString();
+     }},
+    {"NOSSO_NUMERO_BCOCORRESPONDENTE", T, [](L l) -> V { return l.s(l.i.nossoCorresp); }},
+    {"NOSSO_NUMERO_CREDIT_PARTNERS", T,
+     [](L l) -> V { return l.bancoTitulo == 341 ? nossoNumeroItau(l.h, l.nn) : QString(); }},
+    {"IDENTIFICADOR_TITULO_BANCO", T,
+     [](L l) -> V {
+         const QString identificador = keyText(l.v(l.i.identificador));
+         return identificador.isEmpty() ? QStringLiteral("000000000") : identificador;
+     }},
+    {"VALOR", T, [](L l) -> V { return l.x.money(l.valor); }},
+    {"VALOR_ABERTO", T,
+     [](L l) -> V {
+         const double aberto = platform::RoundCents(l.valor - platform::VarToFloat(l.v(l.i.recebido)));
+         return l.x.money(aberto < 0 ? 0 : aberto);
+     }},
+    {"DATA_EMISSAO", T, [](L l) -> V { return dateText(dateOf(l.v(l.i.emissao)), QStringLiteral("ddMMyy")); }},
+    {"DATA_EMISSAO_240", T,
+     [](L l) -> V { return dateText(dateOf(l.v(l.i.emissao)), QStringLiteral("ddMMyyyy")); }},
+    {"DATA_VENCIMENTO", T, [](L l) -> V { return dateText(l.vencimento, QStringLiteral("ddMMyy")); }},
+    {"DATA_VENCIMENTO_240", T, [](L l) -> V { return dateText(l.vencimento, QStringLiteral("ddMMyyyy")); }},
+    {"DATA_DESCONTO", T,
+     [](L l) -> V { return dateText(dateOf(l.v(l.i.dataDesconto)), QStringLiteral("ddMMyy")); }},
+    {"DATA_DESCONTO_240", T,
+     [](L l) -> V { return dateText(dateOf(l.v(l.i.dataDesconto)), QStringLiteral("ddMMyyyy")); }},
+    {"DATA_MORA", T,
+     [](L l) -> V {
+         return l.moraTaxa() > 0 ? dateText(l.vencimentoAtual, QStringLiteral("ddMMyy")) : QStringLiteral("000000");
+     }},
+    {"DATA_MULTA", T,
+     [](L l) -> V {
+         return dateText(l.vencimento.isValid() ? l.vencimento.addDays(1) : QDate(), QStringLiteral("ddMMyy"));
+     }},
+    {"DATA_MULTA_240", T,
+     [](L l) -> V {
+         return dateText(l.vencimento.isValid() ? l.vencimento.addDays(1) : QDate(), QStringLiteral("ddMMyyyy"));
+     }},
+    {"VALOR_MORA_DIARIA", T, [](L l) -> V { return l.x.money(l.moraValor()); }},
+    {"VALOR_MORA_DIARIA_S_FORMATO", F, [](L l) -> V { return l.moraValor(); }},
+    {"PORCENTAGEM_MORA_DIARIA", T,
+     [](L l) -> V { return l.h.banco == 756 ? plainNumber(l.moraPercentual(), 2) : l.x.money(l.moraPercentual()); }},
+    {"PORCENTAGEM_MORA_MES", T,
+     [](L l) -> V { return l.x.money(30.0 * l.moraPercentual(), l.h.banco == 1 ? 13 : 11); }},
+    {"VALOR_MULTA", F, [](L l) -> V { return l.multaValor(); }},
+    {"VALOR_MULTA_FORMATADO", T, [](L l) -> V { return l.x.money(l.multaValor(), 8); }},
+    {"PORCENTAGEM_MULTA", F, [](L l) -> V { return platform::RoundCents(l.multaPercentual()); }},
+    {"VALOR_MULTA_DIARIA", F, [](L l) -> V { return platform::RoundCents(l.multaValor() / 30.0); }},
+    // Truncated, not rounded: 2.5 % is "0250"; the guard keeps 2.3 (2.2999...) at 230.
+    {"PORCENTAGEM_MULTA_CHAR", T,
+     [](L l) -> V { return zeros(qint64(std::floor(std::fabs(l.multaPercentual()) * 100.0 + 1e-7)), 4); }},
+    {"PORCENTAGEM_MULTA_2C", T, [](L l) -> V { return implied(l.multaPercentual(), 13, 2, l.h.plain); }},
+    {"PORCENTAGEM_MULTA_4C", T, [](L l) -> V { return implied(l.multaPercentual(), 9, 4, l.h.plain); }},
+    {"VALOR_DESCONTO", T,
+     [](L l) -> V { return l.x.money(l.valor * platform::VarToFloat(l.v(l.i.desconto)) / 100.0); }},
+    // The rebate an instruction grants travels in its complement (VALOR_ABATIMENTO_REMESSA); bank
+    // 604 takes the title's own rebate.
+    {"VALOR_ABATIMENTO", T,
+     [](L l) -> V {
+         const double abatimento = l.h.banco == 604 ? platform::VarToFloat(l.v(l.i.abatimentoTitulo))
+                                                    : platform::StrToFloatDef(l.s(l.i.complemento), 0);
+         return l.x.money(platform::RoundCents(abatimento));
+     }},
+    {"POSSUE_APENAS_INST_ABATIMENTO", F, [](L l) -> V { return l.x.apenasAbatimento.contains(l.titulo) ? 1.0 : 0.0; }},
+    {"OBSERVACAO", T,
+     [](L l) -> V {
+         QString observacao = l.s(l.i.observacao);
+         observacao.replace(u'\r', u' ').replace(u'\n', u' ');
+         return observacao.isEmpty() ? QStringLiteral(" ") : observacao;
+     }},
+    {"MOEDA", T, [](L l) -> V { return moeda(l.h.banco); }},
+
+    // ---- portfolio and instruction
+    {"CODIGO_CARTEIRA", T, [](L l) -> V { return keyText(l.v(l.i.carteira)); }},
+    {"CARTEIRA_IMPRESSAO", T,
+     [](L l) -> V { return l.h.banco == 224 && l.bancoTitulo == 237 ? QStringLiteral("6") : l.nn.carteira; }},
+    {"CARTEIRA_REMESSA", T, [](L l) -> V { return l.nn.carteira; }},
+    {"TIPO_CARTEIRA", T,
+     [](L l) -> V { return l.nn.carteira.trimmed() == u"358" ? QStringLiteral("D") : QStringLiteral("I"); }},
+    {"VARIACAO_CARTEIRA", T, [](L l) -> V { return l.nn.variacao; }},
+    {"TIPO_COBRANCA", F,
+     [](L l) -> V {
+         qint64 tipo = platform::VarToInt(l.v(l.i.tipoCobranca));
+         if (l.h.banco == 745 && (tipo == 0 || tipo == 1))
+             tipo += 1;
+         else if (l.h.banco == 320 && tipo == 0)
+             tipo = 1;
+         else if (l.h.banco == 320 && tipo == 1)
+             tipo = 4;
+         return double(tipo);
+     }},
+    {"COBRANCA_REGISTRADA", F, [](L l) -> V { return double(platform::VarToInt(l.v(l.i.registrada))); }},
+    {"IMPRIME_BOLETO", F, [](L l) -> V { return l.imprime ? 1.0 : 0.0; }},
+    {"ESPECIE_BOLETO", T, [](L l) -> V { return l.h.plain ? QStringLiteral("DM") : l.s(l.i.especie); }},
+    {"INSTRUCAO_1", T, [](L l) -> V { return l.s(l.i.instrucao1); }},
+    {"INSTRUCAO_2", T, [](L l) -> V { return l.s(l.i.instrucao2); }},
+    {"DIAS_PROTESTO", T, [](L l) -> V { return keyText(l.v(l.i.diasProtesto)); }},
+    {"PROTESTAR", F, [](L l) -> V { return platform::VarToInt(l.v(l.i.diasProtesto)) > 0 ? 1.0 : 2.0; }},
+    {"DIAS_DEVOLUCAO", T, [](L l) -> V { return keyText(l.v(l.i.diasDevolucao)); }},
+    {"CODIGO_INSTRUCAO_COBRANCA", T, [](L l) -> V { return l.x.mapeamento.value(l.codigoInstrucao).codigo; }},
+    {"DATA_INSTRUCAO", T,
+     [](L l) -> V { return dateText(dateOf(l.v(l.i.dataInstrucao)), QStringLiteral("yyyyMMdd")); }},
+
+    // ---- payer and invoice
+    {"CODIGO_CLIENTE", T, [](L l) -> V { return keyText(l.v(l.i.cliente)); }},
+    {"RAZAO_SOCIAL_CLIENTE", T, [](L l) -> V { return l.s(l.i.razaoCliente); }},
+    {"TIPO_INSCRICAO_CLIENTE", T,
+     [](L l) -> V {
+         const QString pessoa = l.pessoaCliente();
+         return pessoa == u"F" ? QStringLiteral("01") : pessoa == u"J" ? QStringLiteral("02") : QStringLiteral("03");
+     }},
+    {"TIPO_INSCRICAO_CLIENTE_NA", T,
+     [](L l) -> V { return l.pessoaCliente() == u"F" ? QStringLiteral("02") : QStringLiteral("01"); }},
+    {"CPF_CNPJ_CLIENTE", T, [](L l) -> V { return without(l.s(l.i.cnpjCliente), {".", "-", "/", " ", "CPF"}); }},
+    {"ENDERECO_CLIENTE", T,
+     [](L l) -> V {
+         if (l.enderecoCobranca()) return l.s(l.i.enderecoCobranca).trimmed();
+         QString endereco = l.s(l.i.endereco).trimmed();
+         if (!l.s(l.i.numeroEndereco).trimmed().isEmpty())
+             endereco += QStringLiteral(", ") + l.s(l.i.numeroEndereco).trimmed();
+         return endereco;
+     }},
+    {"BAIRRO_CLIENTE", T, [](L l) -> V { return l.s(l.enderecoCobranca() ? l.i.bairroCobranca : l.i.bairro); }},
+    {"CIDADE_CLIENTE", T, [](L l) -> V { return l.s(l.enderecoCobranca() ? l.i.cidadeCepCobranca : l.i.cidadeCep); }},
+    {"UF_CLIENTE", T, [](L l) -> V { return l.s(l.enderecoCobranca() ? l.i.ufCepCobranca : l.i.ufCep); }},
+    {"CEP_CLIENTE", T,
+     [](L l) -> V { return without(l.s(l.enderecoCobranca() ? l.i.cepCobranca : l.i.cep), {"-"}); }},
+    {"FONE_CLIENTE", T, [](L l) -> V { return without(l.s(l.i.fone), {"-", "(", ")"}); }},
+    {"CODIGO_BANCO", T, [](L l) -> V { return keyText(l.bancoTituloVar); }},
+    {"DESC_BANCO", T, [](L l) -> V { return bankDescription(l.bancoTituloVar, l.s(l.i.nomeBancoTitulo)); }},
+    {"BANCO_CORRESPONDENTE", T, [](L l) -> V { return keyText(l.v(l.i.correspondente)); }},
+    {"DESC_BANCO_CORRESPONDENTE", T,
+     [](L l) -> V { return bankDescription(l.v(l.i.correspondente), l.s(l.i.nomeCorrespondente)); }},
+    {"NOTA_SAIDA", T, [](L l) -> V { return l.notaSaida(); }},
+    {"SERIE", T, [](L l) -> V { return l.s(l.i.serie); }},
+    {"CHAVE_ACESSO_NFE", T, [](L l) -> V { return l.s(l.i.chaveNfe); }},
+    {"VALOR_TOTAL_NOTA_FORMATADO", T, [](L l) -> V { return l.x.money(platform::VarToFloat(l.v(l.i.totalNota))); }},
+    {"DATA_EMISSAO_NOTA", T,
+     [](L l) -> V {
+         const QDate d = l.emissaoNota();
+         return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString();
+     }},
+    {"DATA_EMISSAO_NS", T,
+     [](L l) -> V {
+         const QDate d = l.emissaoNota();
+         return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString();
+     }},
+};
+
+// The remittance's facts every row shares, from its header and the rows sent.
+Remessa remessaDe(platform::Connection &c, double sequencialRemessa) {
+    Remessa x;
+    x.h = readCabecalho(c, sequencialRemessa);
+    x.mapeamento = readMapeamento(c, x.h);
+    x.apenasAbatimento = readApenasAbatimento(c, x.h);
+    return x;
+}
+
+void totaisDe(Remessa &x, const Query &q, const Indices &i, const std::vector<int> &selecionadas) {
+    const Cabecalho &h = x.h;
+    QSet<qint64> titulos;
+    for (int r : selecionadas) {
+        titulos.insert(keyOf(q.valueAt(r, i.titulo)));
+        const double valor = platform::VarToFloat(q.valueAt(r, i.valor));
+        x.valorTotal += valor;
+        const qint64 tipo = platform::VarToInt(q.valueAt(r, i.tipoCobranca));
+        if (tipo >= 0 && tipo <= 4) {
+            ++x.qtde[tipo];
+            x.valorPorTipo[tipo] += valor;
+        }
+    }
+    const int linhas = int(selecionadas.size());
+    x.total = zeros(linhas + 2, 6);
+    x.qtdTitulos = QString::number(titulos.size());
+    x.dataRemessa240 = dateText(h.data.date(), QStringLiteral("ddMMyyyy"));
+    // Day, month, year, hour, minute and second of the file's generation.
+    x.dataHoraRemessa240 =
+        h.data.isValid() ? h.data.toString(QStringLiteral("ddMMyyyyhhmmss")) : QString(14, u'0');
+    x.imprimeSacadorTipo = h.imprimeSacador ? QStringLiteral("04") : h.tipoEmpresa;
+    x.sacador2 =
+        h.imprimeSacador ? (h.avalistaPessoa ? QStringLiteral("03") : QStringLiteral("04")) : h.tipoEmpresa;
+    x.pessoa0102 = h.avalistaPessoa ? QStringLiteral("01") : QStringLiteral("02");
+    x.pessoa0201 = h.avalistaPessoa ? QStringLiteral("02") : QStringLiteral("01");
+    x.codigoCedenteTexto = keyText(h.codigoCedente);
+    x.cedenteComDigito = h.digitoCedente.trimmed().isEmpty()
+                             ? x.codigoCedenteTexto
+                             : x.codigoCedenteTexto + u'-' + h.digitoCedente.trimmed();
+    x.contaDez = zeros(std::llround(h.contaCorrente), 10);
+}
+
+// ================================================================ Banco Real's rows
+
+// One row of Banco Real's query: a row of the main one, and the remittance's count and total.
+struct LinhaReal {
+    const cobranca::HostDataSet &q;
+    int atual;  // the main query's row
+    int linha;  // among the titles, from 1
+    int linhas; // titles in the remittance
+    double valorTotal;
+    bool plain;
+    QString t(const char *column) const { return q.value(atual, QString::fromLatin1(column)).toString(); }
+    double mora() const {
+        return platform::VarToFloat(q.value(atual, QStringLiteral("VALOR_MORA_DIARIA_S_FORMATO")));
+    }
+    bool empresa() const { return t("TIPO_INSCRICAO_CLIENTE") == u"02"; }
+};
+
+using R = const LinhaReal &;
+
+// Its columns in the forms its layout writes, two records per title (detail and message) counted in
+// SEQUENCIAL_LINHA(2) and TOTAL_LINHAS.
+const Coluna<LinhaReal> kColunasReal[] = {
+    {"AGENCIA", T, [](R l) -> V { return l.t("PREFIXO_AGENCIA").rightJustified(4, u'0'); }},
+    {"CONTA", T, [](R l) -> V { return l.t("CONTA_CORRENTE"); }},
+    {"NOME_EMPRESA", T, [](R l) -> V { return l.t("NOME_EMPRESA").left(30); }},
+    {"CNPJ_EMPRESA", T, [](R l) -> V { return l.t("INSCRICAO_EMPRESA"); }},
+    {"DATA_REMESSA", T, [](R l) -> V { return l.t("DATA_REMESSA"); }},
+    {"SEQUENCIAL_TITULO_RECEBER", T, [](R l) -> V { return u'S' + l.t("SEQUENCIAL_TITULO_RECEBER"); }},
+    {"NUMERO_TITULO", T, [](R l) -> V { return l.t("NUMERO_TITULO").left(10); }},
+    {"NUMERO_TITULO_BANCO", T,
+     [](R l) -> V { return l.t("NUMERO_TITULO_BANCO").trimmed().rightJustified(7, u' '); }},
+    {"CARTEIRA", T, [](R l) -> V { return l.t("CARTEIRA_REMESSA"); }},
+    {"CODIGO_INSTRUCAO_COBRANCA", T,
+     [](R l) -> V { return l.t("CODIGO_INSTRUCAO_COBRANCA").rightJustified(2, u'0'); }},
+    {"DATA_VENCIMENTO", T, [](R l) -> V { return l.t("DATA_VENCIMENTO"); }},
+    {"DATA_EMISSAO", T, [](R l) -> V { return l.t("DATA_EMISSAO"); }},
+    {"DATA_DESCONTO", T, [](R l) -> V { return l.t("DATA_DESCONTO"); }},
+    {"VALOR", T, [](R l) -> V { return l.t("VALOR"); }},
+    {"DESCONTO", T, [](R l) -> V { return l.t("VALOR_DESCONTO"); }},
+    {"ABATIMENTO", T, [](R l) -> V { return l.t("VALOR_ABATIMENTO"); }},
+    {"MORA_DIARIA", T, [](R l) -> V { return implied(l.mora(), 10, 2, l.plain); }},
+    {"TIPO_INSCRICAO", T, [](R l) -> V { return l.empresa() ? QStringLiteral("02") : QStringLiteral("01"); }},
+    {"CNPJ", T,
+     [](R l) -> V {
+         return l.empresa() ? l.t("CPF_CNPJ_CLIENTE") : l.t("CPF_CNPJ_CLIENTE") + QStringLiteral("000");
+     }},
+    {"RAZAO_SOCIAL", T, [](R l) -> V { return l.t("RAZAO_SOCIAL_CLIENTE"); }},
+    {"ENDERECO", T, [](R l) -> V { return l.t("ENDERECO_CLIENTE"); }},
+    {"BAIRRO", T, [](R l) -> V { return l.t("BAIRRO_CLIENTE"); }},
+    {"CIDADE", T, [](R l) -> V { return l.t("CIDADE_CLIENTE"); }},
+    {"UF", T, [](R l) -> V { return l.t("UF_CLIENTE"); }},
+    {"CEP", T, [](R l) -> V { return l.t("CEP_CLIENTE"); }},
+    {"MENSAGEM1", T,
+     [](R l) -> V {
+         return l.mora() > 0 ? QStringLiteral("JUROS POR UM DIA: *  R$ ") +
+                                   QString::number(l.mora(), 'f', 2).replace(u'.', u',')
+                             : QStringLiteral(" ");
+     }},
+    {"MENSAGEM2", T, [](R) -> V { return QStringLiteral("PROTESTO NO 03. DIA APOS VENCIMENTO"); }},
+    {"QUEBRA", T, [](R) -> V { return QStringLiteral("\r\n8"); }},
+    {"SEQUENCIAL_LINHA", T, [](R l) -> V { return zeros(2 * l.linha, 6); }},
+    {"SEQUENCIAL_LINHA2", T, [](R l) -> V { return zeros(2 * l.linha + 1, 6); }},
+    {"TOTAL_LINHAS", T, [](R l) -> V { return zeros(2 * (l.linhas + 2) - 2, 6); }},
+    {"QUANTIDADE_TITULOS", T, [](R l) -> V { return QString::number(l.linhas); }},
+    {"VALOR_TOTAL", T, [](R l) -> V { return implied(l.valorTotal, 11, 2, l.plain); }},
+};
+
+// The main query's columns Banco Real's rows are made from.
+const char *const kOrigensReal[] = {"PREFIXO_AGENCIA",
+                                    "CONTA_CORRENTE",
+                                    "NOME_EMPRESA",
+                                    "INSCRICAO_EMPRESA",
+                                    "DATA_REMESSA",
+                                    "SEQUENCIAL_TITULO_RECEBER",
+                                    "NUMERO_TITULO",
+                                    "NUMERO_TITULO_BANCO",
+                                    "CARTEIRA_REMESSA",
+                                    "CODIGO_INSTRUCAO_COBRANCA",
+                                    "DATA_VENCIMENTO",
+                                    "DATA_EMISSAO",
+                                    "DATA_DESCONTO",
+                                    "VALOR",
+                                    "VALOR_DESCONTO",
+                                    "VALOR_ABATIMENTO",
+                                    "VALOR_MORA_DIARIA_S_FORMATO",
+                                    "TIPO_INSCRICAO_CLIENTE",
+                                    "CPF_CNPJ_CLIENTE",
+                                    "RAZAO_SOCIAL_CLIENTE",
+                                    "ENDERECO_CLIENTE",
+                                    "BAIRRO_CLIENTE",
+                                    "CIDADE_CLIENTE",
+                                    "UF_CLIENTE",
+                                    "CEP_CLIENTE"};
+
 void carregarArquivoReal(cobranca::TF_ArquivoRemessaDetalhe &form, bool plain) {
     const cobranca::HostDataSet &q = form.qryRemessaCNAB400;
     const int linhas = q.RecordCount();
-    int atual = 0; // the main query's row being read
-    auto t = [&](const char *column) { return q.value(atual, QString::fromLatin1(column)).toString(); };
-    auto n = [&](const char *column) {
-        return platform::VarToFloat(q.value(atual, QString::fromLatin1(column)));
-    };
     double valorTotal = 0;
-    for (atual = 0; atual < linhas; ++atual)
-        valorTotal += platform::StrToFloatDef(t("VALOR"), 0) / (plain ? 1 : 100);
-    Colunas col;
+    for (int atual = 0; atual < linhas; ++atual)
+        valorTotal += platform::StrToFloatDef(q.value(atual, QStringLiteral("VALOR")).toString(), 0) /
+                      (plain ? 1 : 100);
+    const auto colunas = escolhidas(kColunasReal, {});
     std::vector<Row> rows;
-    int linha = 0;
-    // An empty remittance still names the columns.
-    auto build = [&] {
-        const bool empresa = t("TIPO_INSCRICAO_CLIENTE") == u"02";
-        const double mora = n("VALOR_MORA_DIARIA_S_FORMATO");
-        col.add("AGENCIA", t("PREFIXO_AGENCIA").rightJustified(4, u'0'));
-        col.add("CONTA", t("CONTA_CORRENTE"));
-        col.add("NOME_EMPRESA", t("NOME_EMPRESA").left(30));
-        col.add("CNPJ_EMPRESA", t("INSCRICAO_EMPRESA"));
-        col.add("DATA_REMESSA", t("DATA_REMESSA"));
-        col.add("SEQUENCIAL_TITULO_RECEBER", u'S' + t("SEQUENCIAL_TITULO_RECEBER"));
-        col.add("NUMERO_TITULO", t("NUMERO_TITULO").left(10));
-        col.add("NUMERO_TITULO_BANCO", t("NUMERO_TITULO_BANCO").trimmed().rightJustified(7, u' '));
-        col.add("CARTEIRA", t("CARTEIRA_REMESSA"));
-        col.add("CODIGO_INSTRUCAO_COBRANCA", t("CODIGO_INSTRUCAO_COBRANCA").rightJustified(2, u'0'));
-        col.add("DATA_VENCIMENTO", t("DATA_VENCIMENTO"));
-        col.add("DATA_EMISSAO", t("DATA_EMISSAO"));
-        col.add("DATA_DESCONTO", t("DATA_DESCONTO"));
-        col.add("VALOR", t("VALOR"));
-        col.add("DESCONTO", t("VALOR_DESCONTO"));
-        col.add("ABATIMENTO", t("VALOR_ABATIMENTO"));
-        col.add("MORA_DIARIA", implied(mora, 10, 2, plain));
-        col.add("TIPO_INSCRICAO", empresa ? QStringLiteral("02") : QStringLiteral("01"));
-        col.add("CNPJ", empresa ? t("CPF_CNPJ_CLIENTE") : t("CPF_CNPJ_CLIENTE") + QStringLiteral("000"));
-        col.add("RAZAO_SOCIAL", t("RAZAO_SOCIAL_CLIENTE"));
-        col.add("ENDERECO", t("ENDERECO_CLIENTE"));
-        col.add("BAIRRO", t("BAIRRO_CLIENTE"));
-        col.add("CIDADE", t("CIDADE_CLIENTE"));
-        col.add("UF", t("UF_CLIENTE"));
-        col.add("CEP", t("CEP_CLIENTE"));
-        col.add("MENSAGEM1", mora > 0 ? QStringLiteral("JUROS POR UM DIA: *  R$ ") +
-                                            QString::number(mora, 'f', 2).replace(u'.', u',')
-                                      : QStringLiteral(" "));
-        col.add("MENSAGEM2", QStringLiteral("PROTESTO NO 03. DIA APOS VENCIMENTO"));
-        col.add("QUEBRA", QStringLiteral("\r\n8"));
-        col.add("SEQUENCIAL_LINHA", zeros(2 * linha, 6));
-        col.add("SEQUENCIAL_LINHA2", zeros(2 * linha + 1, 6));
-        col.add("TOTAL_LINHAS", zeros(2 * (linhas + 2) - 2, 6));
-        col.add("QUANTIDADE_TITULOS", QString::number(linhas));
-        col.add("VALOR_TOTAL", implied(valorTotal, 11, 2, plain));
-        return col.take();
-    };
-    atual = -1; // an empty remittance still names the columns
-    if (linhas == 0) build();
-    for (atual = 0; atual < linhas; ++atual) {
-        ++linha;
-        rows.push_back(build());
-    }
+    rows.reserve(std::size_t(linhas));
+    for (int atual = 0; atual < linhas; ++atual)
+        rows.push_back(linhaDe(colunas, LinhaReal{q, atual, atual + 1, linhas, valorTotal, plain}));
     form.Q_ArquivoReal.Close();
-    form.Q_ArquivoReal.LoadData(col.defs(), std::move(rows));
+    form.Q_ArquivoReal.LoadData(nomes(colunas), std::move(rows));
+}
+
+// The columns of the main query a generator needs: those it reads, and those its own row set is
+// made from.
+QSet<QString> colunasPrincipais(const QStringList &lidas) {
+    QSet<QString> colunas(lidas.begin(), lidas.end());
+    if (colunas.contains(QStringLiteral("Q_ARQUIVOITAU")))
+        for (const auto &[nome, origem] : kColunasItau)
+            colunas.insert(QString::fromLatin1(origem));
+    if (colunas.contains(QStringLiteral("Q_ARQUIVOREAL")))
+        for (const char *origem : kOrigensReal)
+            colunas.insert(QString::fromLatin1(origem));
+    return colunas;
 }
 
 } // namespace
 
 void carregarRemessa(platform::Connection &c, double sequencialRemessa,
-                     cobranca::TF_ArquivoRemessaDetalhe &form) {
-    const Cabecalho h = readCabecalho(c, sequencialRemessa);
-    const QHash<qint64, Mapeamento> mapeamento = readMapeamento(c, h);
-    const QSet<qint64> apenasAbatimento = readApenasAbatimento(c, h);
+                     cobranca::TF_ArquivoRemessaDetalhe &form, const QStringList &colunasLidas) {
+    Remessa x = remessaDe(c, sequencialRemessa);
+    const Cabecalho &h = x.h;
 
     Query q(c, linhasSql());
     q.ParamByName(QStringLiteral("remessa")).setAsFloat(sequencialRemessa);
     q.Open();
-    auto ix = [&q](const char *name) { return q.FieldByName(QString::fromLatin1(name)).Index(); };
-    const int iCodigo = ix("CODIGO_INSTRUCAO_COBRANCA"), iDataInstrucao = ix("DATA_INSTRUCAO"),
-              iComplemento = ix("COMPLEMENTO"), iTitulo = ix("SEQUENCIAL_TITULO_RECEBER"),
-              iNumero = ix("NUMERO_TITULO"), iBanco = ix("CODIGO_BANCO"),
-              iCorrespondente = ix("BANCO_CORRESPONDENTE"), iNosso = ix("NUMERO_TITULO_BANCO"),
-              iNossoCorresp = ix("NOSSO_NUMERO_BCOCORRESPONDENTE"),
-              iIdentificador = ix("IDENTIFICADOR_TITULO_BANCO"), iEmissao = ix("DATA_EMISSAO"),
-              iVencOriginal = ix("DATA_VENCIMENTO_ORIGINAL"), iVencimento = ix("DATA_VENCIMENTO"),
-              iDataDesconto = ix("DATA_DESCONTO"), iValor = ix("VALOR"),
-              iAbatimentoTitulo = ix("VALOR_ABATIMENTO"), iDesconto = ix("DESCONTO"),
-              iMora = ix("MORA_DIARIA"), iMulta = ix("MULTA"), iObservacao = ix("OBSERVACAO"),
-              iRecebido = ix("VALOR_RECEBIDO"), iCarteira = ix("CODIGO_CARTEIRA"),
-              iEnviaOriginal = ix("ENVIA_VENCIMENTO_ORIGINAL"), iCarteiraImpressao = ix("CARTEIRA_IMPRESSAO"),
-              iCarteiraRemessa = ix("CARTEIRA_REMESSA"), iVariacao = ix("VARIACAO"),
-              iTipoCobranca = ix("TIPO_COBRANCA"), iRegistrada = ix("COBRANCA_REGISTRADA"),
-              iImprime = ix("IMPRIME_BOLETO"), iEspecie = ix("ESPECIE_BOLETO"),
-              iInstrucao1 = ix("INSTRUCAO_1"), iInstrucao2 = ix("INSTRUCAO_2"),
-              iDiasProtesto = ix("DIAS_PROTESTO"), iDiasDevolucao = ix("DIAS_DEVOLUCAO"),
-              iCliente = ix("CODIGO_CLIENTE"), iRazaoCliente = ix("RAZAO_SOCIAL_CLIENTE"),
-              iPessoaCliente = ix("TIPO_PESSOA_CLIENTE"), iCnpjCliente = ix("CNPJ_CLIENTE"),
-              iEndereco = ix("ENDERECO"), iNumeroEndereco = ix("NUMERO_ENDERECO"), iBairro = ix("BAIRRO"),
-              iCep = ix("CEP"), iEnderecoCobranca = ix("ENDERECO_COBRANCA"),
-              iBairroCobranca = ix("BAIRRO_COBRANCA"), iCepCobranca = ix("CEP_COBRANCA"), iFone = ix("FONE"),
-              iCidadeCep = ix("CIDADE_CEP"), iUfCep = ix("UF_CEP"),
-              iCidadeCepCobranca = ix("CIDADE_CEP_COBRANCA"), iUfCepCobranca = ix("UF_CEP_COBRANCA"),
-              iNota = ix("NOTA_SAIDA"), iSerie = ix("SERIE"), iChaveNfe = ix("CHAVE_ACESSO_NFE"),
-              iEmissaoNota = ix("DATA_EMISSAO_NOTA"), iTotalNota = ix("VALOR_TOTAL_NOTA"),
-              iNomeBancoTitulo = ix("NOME_BANCO_TITULO"),
-              iNomeCorrespondente = ix("NOME_BANCO_CORRESPONDENTE");
+    const Indices i(q);
 
-    // The rows the bank receives, and the totals every row carries.
+    // The rows the bank receives: not those the bank's instruction table says never to send.
     std::vector<int> selecionadas;
     selecionadas.reserve(std::size_t(q.RecordCount()));
-    QSet<qint64> titulos;
-    qint64 qtde[5] = {0, 0, 0, 0, 0};         // rows by collection type 0, 1, 2, (3), 4
-    double valorPorTipo[5] = {0, 0, 0, 0, 0}; // title values by collection type
-    double valorTotal = 0;
     for (int r = 0; r < q.RecordCount(); ++r) {
-        const auto m = mapeamento.constFind(keyOf(q.valueAt(r, iCodigo)));
-        if (m != mapeamento.cend() && m->naoEnviar) continue;
-        selecionadas.push_back(r);
-        titulos.insert(keyOf(q.valueAt(r, iTitulo)));
-        const double valor = platform::VarToFloat(q.valueAt(r, iValor));
-        valorTotal += valor;
-        const qint64 tipo = platform::VarToInt(q.valueAt(r, iTipoCobranca));
-        if (tipo >= 0 && tipo <= 4) {
-            ++qtde[tipo];
-            valorPorTipo[tipo] += valor;
-        }
+        const auto m = x.mapeamento.constFind(keyOf(q.valueAt(r, i.codigo)));
+        if (m == x.mapeamento.cend() || !m->naoEnviar) selecionadas.push_back(r);
     }
-    const int linhas = int(selecionadas.size());
+    totaisDe(x, q, i, selecionadas);
 
-    auto money = [&h](double v, int integerDigits = 11) { return implied(v, integerDigits, 2, h.plain); };
-    const QString total = zeros(linhas + 2, 6);
-    const QString qtdTitulos = QString::number(titulos.size());
-    const QString dataRemessa240 = dateText(h.data.date(), QStringLiteral("ddMMyyyy"));
-    // Day, month, year, hour, minute and second of the file's generation.
-    const QString dataHoraRemessa240 =
-        h.data.isValid() ? h.data.toString(QStringLiteral("ddMMyyyyhhmmss")) : QString(14, u'0');
-    const QString imprimeSacadorTipo = h.imprimeSacador ? QStringLiteral("04") : h.tipoEmpresa;
-    const QString sacador2 =
-        h.imprimeSacador ? (h.avalistaPessoa ? QStringLiteral("03") : QStringLiteral("04")) : h.tipoEmpresa;
-    const QString pessoa0102 = h.avalistaPessoa ? QStringLiteral("01") : QStringLiteral("02");
-    const QString pessoa0201 = h.avalistaPessoa ? QStringLiteral("02") : QStringLiteral("01");
-    const QString codigoCedenteTexto = keyText(h.codigoCedente);
-    const QString cedenteComDigito = h.digitoCedente.trimmed().isEmpty()
-                                         ? codigoCedenteTexto
-                                         : codigoCedenteTexto + u'-' + h.digitoCedente.trimmed();
-    const QString contaDez = zeros(std::llround(h.contaCorrente), 10);
-
-    Colunas col;
+    const auto colunas = escolhidas(
+        kColunasRemessa, colunasLidas.isEmpty() ? QSet<QString>() : colunasPrincipais(colunasLidas));
     std::vector<Row> rows;
     rows.reserve(selecionadas.size());
-    // Row -1 names the columns of an empty remittance.
-    auto build = [&](int linha, int r) {
-        auto v = [&q, r](int column) { return r < 0 ? QVariant() : q.valueAt(r, column); };
-        auto s = [&v](int column) { return text(v(column)); };
-
-        const QVariant bancoTituloVar = platform::VarIsNull(v(iBanco)) ? h.codigoBanco : v(iBanco);
-        const int bancoTitulo = int(keyOf(bancoTituloVar));
-        const qint64 codigoInstrucao = keyOf(v(iCodigo));
-        const qint64 titulo = keyOf(v(iTitulo));
-        const double valor = platform::RoundCents(platform::VarToFloat(v(iValor)));
-
-        NossoNumeroDados nn;
-        nn.numero = s(iNosso);
-        nn.carteiraImpressao = s(iCarteiraImpressao);
-        nn.carteira = s(iCarteiraRemessa).trimmed();
-        if (nn.carteira.isEmpty()) nn.carteira = nn.carteiraImpressao;
-        nn.variacao = s(iVariacao);
-        nn.bancoTitulo = bancoTitulo;
-
-        // ---- company, account and agency
-        col.add("NOME_EMPRESA", h.nomeEmpresa);
-        col.add("TIPO_INSCRICAO_EMPRESA", h.tipoEmpresa);
-        col.add("INSCRICAO_EMPRESA", h.inscricaoEmpresa);
-        col.add("INSCRICAO_EMPRESA_SACADOR", h.imprimeSacador ? h.cpfCnpjAvalista : h.inscricaoEmpresa);
-        col.add("TIPO_INSCRICAO_SACADOR", imprimeSacadorTipo);
-        col.add("TIPO_INSCRICAO_SACADOR2", sacador2);
-        col.add("TIPO_INSCRICAO_SACADOR3", pessoa0102);
-        col.add("TIPO_INSCRICAO_SAC_AVAL_240", pessoa0102);
-        col.add("TIPO_INSCRICAO_SAC_AVALISTA", pessoa0201);
-        col.add("TIPO_INSCRICAO_SAC_AVALISTA637", pessoa0102);
-        col.add("CPF_CNPJ_AVALISTA", h.cpfCnpjAvalista);
-        col.addInt("IMPRIME_SACADOR_AVALISTA", h.imprimeSacador);
-        col.add("SACADOR_AVALISTA", h.sacador);
-        col.add("SACADOR_AVALISTA_PREENCHIDO", h.imprimeSacador ? h.sacador : h.nomeEmpresa);
-        col.add("LOGRADOURO_SACADOR", h.logradouro);
-        col.add("BAIRRO_SACADOR", h.bairro);
-        col.add("CIDADE_SACADOR", h.cidade);
-        col.add("ESTADO_SACADOR", h.uf);
-        col.add("CEP_SACADOR", h.cep);
-        col.add("TIPO_INSCRICAO_AGENCIA", QStringLiteral("02"));
-        col.add("INSCRICAO_AGENCIA", h.inscricaoAgencia);
-        col.add("NOME_EMPRESA_MAE", h.nomeEmpresaMae);
-        col.add("NOME_BANCO", s(iNomeCorrespondente));
-        col.add("PREFIXO_AGENCIA", h.agencia);
-        col.add("DIGITO_AGENCIA", h.digitoAgencia);
-        col.add("CONTA_CORRENTE", h.conta);
-        col.add("DIGITO_CONTA_CORRENTE", h.digitoConta);
-        col.add("CODIGO_CEDENTE", codigoCedenteTexto);
-        col.add("DIGITO_CEDENTE", h.digitoCedente);
-        col.add("CODIGO_CEDENTE_FORMATADO", pkg::FORMATA_CODIGO_CEDENTE(bancoTitulo, cedenteComDigito));
-        col.add("IDENTIFICACAO_EMPRESA_COBRANCA", h.identificacao);
-        col.add("CODIGO_EMPRESA_BANCO", h.codigoEmpresaBanco);
-        col.add("ACEITE_COBRANCA", h.aceite);
-        col.add("USO_BANCO_COBRANCA", h.usoBanco);
-        col.add("TIPO_CNPJ_REMESSA", h.tipoCnpj);
-        col.addInt("LAYOUT_REMESSA", h.layout);
-        col.add("DIAS_RECEB_APOS_VENCIMENTO", h.diasReceb);
-        col.add("CODIGO_BANCO_REMESSA", keyText(h.codigoBanco));
-        col.add("NOME_BANCO_REMESSA", h.nomeBancoRemessa);
-        col.add("DENSIDADE_GRAVACAO", h.densidade);
-        col.add("VERSAO_LEIAUTE_ARQUIVO", h.versaoArquivo);
-        col.add("VERSAO_LEIAUTE_LOTE", h.versaoLote);
-
-        // ---- remittance and sequence
-        col.add("NUMERO_REMESSA", keyText(h.numeroRemessa));
-        col.add("DATA_REMESSA", pkg::FORMATA_DATA_REMESSA(bancoTitulo, h.data.date()));
-        col.add("DATA_REMESSA_240", dataRemessa240);
-        col.add("DATA_HORA_REMESSA_240", dataHoraRemessa240);
-        col.add("SEQUENCIAL_LINHA", zeros(linha + 2, 6));
-        col.add("TOTAL_LINHAS", total);
-        col.add("QTD_TITULOS", qtdTitulos);
-        col.add("QTDE_COBRANCA_SIMPLES", zeros(3 * qtde[0], 6));
-        col.add("QTDE_COBRANCA_VINCULADA", zeros(3 * qtde[4], 6));
-        col.add("QTDE_COBRANCA_CAUCIONADA", zeros(3 * qtde[1], 6));
-        col.add("QTDE_COBRANCA_DESCONTADA", zeros(3 * qtde[2], 6));
-        col.add("VALOR_COBRANCA_SIMPLES", money(valorPorTipo[0], 15));
-        col.add("VALOR_COBRANCA_VINCULADA", money(valorPorTipo[4], 15));
-        col.add("VALOR_COBRANCA_CAUCIONADA", money(valorPorTipo[1], 15));
-        col.add("VALOR_COBRANCA_DESCONTADA", money(valorPorTipo[2], 15));
-        col.add("VALOR_TOTAL_TITULOS", platform::RoundCents(valorTotal), FieldType::Float);
-
-        // ---- title
-        col.add("SEQUENCIAL_TITULO_RECEBER", keyText(v(iTitulo)));
-        col.add("CHAVE", r < 0 ? QString() : zeros(titulo, 11));
-        col.add("SEU_NUMERO", r < 0 ? QString() : contaDez + zeros(titulo, 15));
-        const QString numeroTitulo = s(iNumero);
-        col.add("NUMERO_TITULO", numeroTitulo);
-        const QString notaSaida = keyText(v(iNota));
-        col.add("NOTA_FISCAL", notaSaida.isEmpty() ? numberWithoutInstallment(numeroTitulo) : notaSaida);
-        col.add("NUMERO_TITULO_BANCO", nn.numero);
-        const bool imprime = platform::VarToInt(v(iImprime)) == 1;
-        const QString nossoArmazenado = nn.numero.trimmed();
-        col.add("NOSSO_NUMERO",
-                imprime ? nossoNumeroImpresso(h, nn)
-                        : (nossoArmazenado.isEmpty() || nossoArmazenado == u"." ? QStringLiteral("0")
-                                                                                : nn.numero));
-        const int correspondente = int(keyOf(v(iCorrespondente)));
-        col.add("NOSSO_NUMERO_BRADESCO", bancoTitulo == 237 || bancoTitulo == 457 || correspondente == 238
-                                             ? pkg::NUMERO_TITULO_BRADESCO(nn.carteira, nn.numero)
-                                             : QString());
-        col.add("NOSSO_NUMERO_BCOCORRESPONDENTE", s(iNossoCorresp));
-        col.add("NOSSO_NUMERO_CREDIT_PARTNERS", bancoTitulo == 341 ? nossoNumeroItau(h, nn) : QString());
-        const QString identificador = keyText(v(iIdentificador));
-        col.add("IDENTIFICADOR_TITULO_BANCO",
-                identificador.isEmpty() ? QStringLiteral("000000000") : identificador);
-        col.add("VALOR", money(valor));
-        const double aberto = platform::RoundCents(valor - platform::VarToFloat(v(iRecebido)));
-        col.add("VALOR_ABERTO", money(aberto < 0 ? 0 : aberto));
-        const QDate emissao = dateOf(v(iEmissao));
-        col.add("DATA_EMISSAO", dateText(emissao, QStringLiteral("ddMMyy")));
-        col.add("DATA_EMISSAO_240", dateText(emissao, QStringLiteral("ddMMyyyy")));
-
-        // A change of due date (instruction 6) sends the new date it carries; otherwise the
-        // collection kind chooses between the first agreed due date and the current one.
-        const QDate vencimentoAtual = dateOf(v(iVencimento));
-        QDate vencimento;
-        if (codigoInstrucao == 6) vencimento = complementDate(s(iComplemento));
-        if (!vencimento.isValid() && platform::VarToInt(v(iEnviaOriginal)) == 1)
-            vencimento = dateOf(v(iVencOriginal));
-        if (!vencimento.isValid()) vencimento = vencimentoAtual;
-        col.add("DATA_VENCIMENTO", dateText(vencimento, QStringLiteral("ddMMyy")));
-        col.add("DATA_VENCIMENTO_240", dateText(vencimento, QStringLiteral("ddMMyyyy")));
-        const QDate dataDesconto = dateOf(v(iDataDesconto));
-        col.add("DATA_DESCONTO", dateText(dataDesconto, QStringLiteral("ddMMyy")));
-        col.add("DATA_DESCONTO_240", dateText(dataDesconto, QStringLiteral("ddMMyyyy")));
-        const double moraTaxa = platform::VarToFloat(v(iMora));
-        col.add("DATA_MORA", moraTaxa > 0 ? dateText(vencimentoAtual, QStringLiteral("ddMMyy"))
-                                          : QStringLiteral("000000"));
-        const QDate dataMulta = vencimento.isValid() ? vencimento.addDays(1) : QDate();
-        col.add("DATA_MULTA", dateText(dataMulta, QStringLiteral("ddMMyy")));
-        col.add("DATA_MULTA_240", dateText(dataMulta, QStringLiteral("ddMMyyyy")));
-
-        // Interest per day: the company keeps it as a percentage of the value or as an amount.
-        const double moraValor = platform::RoundCents(h.moraPercentual ? valor * moraTaxa / 100.0 : moraTaxa);
-        const double moraPercentual =
-            h.moraPercentual ? moraTaxa : (valor != 0 ? moraTaxa / valor * 100.0 : 0);
-        col.add("VALOR_MORA_DIARIA", money(moraValor));
-        col.add("VALOR_MORA_DIARIA_S_FORMATO", moraValor, FieldType::Float);
-        col.add("PORCENTAGEM_MORA_DIARIA",
-                h.banco == 756 ? plainNumber(moraPercentual, 2) : money(moraPercentual));
-        col.add("PORCENTAGEM_MORA_MES", money(30.0 * moraPercentual, h.banco == 1 ? 13 : 11));
-
-        const double multaTaxa = platform::VarToFloat(v(iMulta));
-        const double multaValor =
-            platform::RoundCents(h.multaPercentual ? valor * multaTaxa / 100.0 : multaTaxa);
-        const double multaPercentual =
-            h.multaPercentual ? multaTaxa : (valor != 0 ? multaTaxa / valor * 100.0 : 0);
-        col.add("VALOR_MULTA", multaValor, FieldType::Float);
-        col.add("VALOR_MULTA_FORMATADO", money(multaValor, 8));
-        col.add("PORCENTAGEM_MULTA", platform::RoundCents(multaPercentual), FieldType::Float);
-        col.add("VALOR_MULTA_DIARIA", platform::RoundCents(multaValor / 30.0), FieldType::Float);
-        // Truncated, not rounded: 2.5 % is "0250"; the guard keeps 2.3 (2.2999...) at 230.
-        col.add("PORCENTAGEM_MULTA_CHAR",
-                zeros(qint64(std::floor(std::fabs(multaPercentual) * 100.0 + 1e-7)), 4));
-        col.add("PORCENTAGEM_MULTA_2C", implied(multaPercentual, 13, 2, h.plain));
-        col.add("PORCENTAGEM_MULTA_4C", implied(multaPercentual, 9, 4, h.plain));
-        col.add("VALOR_DESCONTO", money(valor * platform::VarToFloat(v(iDesconto)) / 100.0));
-        // The rebate an instruction grants travels in its complement (VALOR_ABATIMENTO_REMESSA);
-        // bank 604 takes the title's own rebate.
-        const double abatimento = h.banco == 604 ? platform::VarToFloat(v(iAbatimentoTitulo))
-                                                 : platform::StrToFloatDef(s(iComplemento), 0);
-        col.add("VALOR_ABATIMENTO", money(platform::RoundCents(abatimento)));
-        col.add("POSSUE_APENAS_INST_ABATIMENTO", apenasAbatimento.contains(titulo) ? 1.0 : 0.0,
-                FieldType::Float);
-        QString observacao = s(iObservacao);
-        observacao.replace(u'\r', u' ').replace(u'\n', u' ');
-        col.add("OBSERVACAO", observacao.isEmpty() ? QStringLiteral(" ") : observacao);
-        col.add("MOEDA", moeda(h.banco));
-
-        // ---- portfolio and instruction
-        col.add("CODIGO_CARTEIRA", keyText(v(iCarteira)));
-        col.add("CARTEIRA_IMPRESSAO",
-                h.banco == 224 && bancoTitulo == 237 ? QStringLiteral("6") : nn.carteira);
-        col.add("CARTEIRA_REMESSA", nn.carteira);
-        col.add("TIPO_CARTEIRA", nn.carteira.trimmed() == u"358" ? QStringLiteral("D") : QStringLiteral("I"));
-        col.add("VARIACAO_CARTEIRA", nn.variacao);
-        qint64 tipoCobranca = platform::VarToInt(v(iTipoCobranca));
-        if (h.banco == 745 && (tipoCobranca == 0 || tipoCobranca == 1))
-            tipoCobranca += 1;
-        else if (h.banco == 320 && tipoCobranca == 0)
-            tipoCobranca = 1;
-        else if (h.banco == 320 && tipoCobranca == 1)
-            tipoCobranca = 4;
-        col.add("TIPO_COBRANCA", double(tipoCobranca), FieldType::Float);
-        col.add("COBRANCA_REGISTRADA", double(platform::VarToInt(v(iRegistrada))), FieldType::Float);
-        col.add("IMPRIME_BOLETO", imprime ? 1.0 : 0.0, FieldType::Float);
-        col.add("ESPECIE_BOLETO", h.plain ? QStringLiteral("DM") : s(iEspecie));
-        col.add("INSTRUCAO_1", s(iInstrucao1));
-        col.add("INSTRUCAO_2", s(iInstrucao2));
-        const qint64 diasProtesto = platform::VarToInt(v(iDiasProtesto));
-        col.add("DIAS_PROTESTO", keyText(v(iDiasProtesto)));
-        col.add("PROTESTAR", diasProtesto > 0 ? 1.0 : 2.0, FieldType::Float);
-        col.add("DIAS_DEVOLUCAO", keyText(v(iDiasDevolucao)));
-        col.add("CODIGO_INSTRUCAO_COBRANCA", mapeamento.value(codigoInstrucao).codigo);
-        col.add("DATA_INSTRUCAO", dateText(dateOf(v(iDataInstrucao)), QStringLiteral("yyyyMMdd")));
-
-        // ---- payer and invoice
-        col.add("CODIGO_CLIENTE", keyText(v(iCliente)));
-        col.add("RAZAO_SOCIAL_CLIENTE", s(iRazaoCliente));
-        const QString pessoaCliente = s(iPessoaCliente).trimmed().toUpper();
-        col.add("TIPO_INSCRICAO_CLIENTE", pessoaCliente == u"F"   ? QStringLiteral("01")
-                                          : pessoaCliente == u"J" ? QStringLiteral("02")
-                                                                  : QStringLiteral("03"));
-        col.add("TIPO_INSCRICAO_CLIENTE_NA",
-                pessoaCliente == u"F" ? QStringLiteral("02") : QStringLiteral("01"));
-        col.add("CPF_CNPJ_CLIENTE", without(s(iCnpjCliente), {".", "-", "/", " ", "CPF"}));
-        // The billing address when the client has one, else the main address; city and state
-        // come from the postal-code table.
-        const bool cobranca = !s(iEnderecoCobranca).trimmed().isEmpty();
-        QString endereco = cobranca ? s(iEnderecoCobranca).trimmed() : s(iEndereco).trimmed();
-        if (!cobranca && !s(iNumeroEndereco).trimmed().isEmpty())
-            endereco += QStringLiteral(", ") + s(iNumeroEndereco).trimmed();
-        col.add("ENDERECO_CLIENTE", endereco);
-        col.add("BAIRRO_CLIENTE", cobranca ? s(iBairroCobranca) : s(iBairro));
-        col.add("CIDADE_CLIENTE", cobranca ? s(iCidadeCepCobranca) : s(iCidadeCep));
-        col.add("UF_CLIENTE", cobranca ? s(iUfCepCobranca) : s(iUfCep));
-        col.add("CEP_CLIENTE", without(cobranca ? s(iCepCobranca) : s(iCep), {"-"}));
-        col.add("FONE_CLIENTE", without(s(iFone), {"-", "(", ")"}));
-        col.add("CODIGO_BANCO", keyText(bancoTituloVar));
-        col.add("DESC_BANCO", bankDescription(bancoTituloVar, s(iNomeBancoTitulo)));
-        col.add("BANCO_CORRESPONDENTE", keyText(v(iCorrespondente)));
-        col.add("DESC_BANCO_CORRESPONDENTE", bankDescription(v(iCorrespondente), s(iNomeCorrespondente)));
-        col.add("NOTA_SAIDA", notaSaida);
-        col.add("SERIE", s(iSerie));
-        col.add("CHAVE_ACESSO_NFE", s(iChaveNfe));
-        col.add("VALOR_TOTAL_NOTA_FORMATADO", money(platform::VarToFloat(v(iTotalNota))));
-        const QDate emissaoNota = dateOf(v(iEmissaoNota));
-        col.add("DATA_EMISSAO_NOTA",
-                emissaoNota.isValid() ? emissaoNota.toString(QStringLiteral("ddMMyyyy")) : QString());
-        col.add("DATA_EMISSAO_NS",
-                emissaoNota.isValid() ? emissaoNota.toString(QStringLiteral("ddMMyy")) : QString());
-        return col.take();
-    };
-    if (selecionadas.empty()) build(0, -1);
-    for (int linha = 0; linha < linhas; ++linha)
-        rows.push_back(build(linha, selecionadas[std::size_t(linha)]));
+    for (std::size_t linha = 0; linha < selecionadas.size(); ++linha)
+        rows.push_back(linhaDe(colunas, Linha(x, q, i, int(linha), selecionadas[linha])));
 
     form.qryRemessaCNAB400.Close();
     form.qryRemessaCNAB400.Params.clear();
     form.qryRemessaCNAB400.setParam(QStringLiteral("CODIGO_BANCO"), double(h.banco));
     form.qryRemessaCNAB400.setParam(QStringLiteral("SEQUENCIAL_REMESSA"), sequencialRemessa);
-    form.qryRemessaCNAB400.LoadData(col.defs(), std::move(rows));
+    form.qryRemessaCNAB400.LoadData(nomes(colunas), std::move(rows));
 
     // The first Itaú generator's and Banco Real's own row sets are built when a generator opens
     // them: any other remittance would pay for two copies of every row it never reads.

@@ -5,10 +5,12 @@
 //
 // The rows are read with one joined statement and a few set-wise look-ups; the columns are worked
 // out here, by the same rules as the ERP routines they stand for, so a remittance of tens of
-// thousands of instructions is ready in seconds.
+// thousands of instructions is ready in seconds, and only those the generator reads.
 
 #include "cobranca/ArquivoRemessa.h"
 #include "platform/Connection.h"
+
+#include <QStringList>
 
 namespace host {
 
@@ -22,8 +24,11 @@ namespace host {
 //  - Q_BradescoRegistro7, left closed: opening it reads its parameter CNPJ and loads the address
 //    of the company or client with that CPF/CNPJ (digits compared), no row when there is none.
 //    It reads through `c`, which must outlive the form's use.
+// Each dataset's columns are a table (name, type, how a row's value is made). With `colunasLidas`
+// (remittance::colunasLidas of the generator to run) the main query carries only the columns that
+// generator reads, and those its own row set is made from; empty: every column.
 // Raises platform::Error "Remessa N não encontrada." when the remittance does not exist.
 void carregarRemessa(platform::Connection &c, double sequencialRemessa,
-                     cobranca::TF_ArquivoRemessaDetalhe &form);
+                     cobranca::TF_ArquivoRemessaDetalhe &form, const QStringList &colunasLidas = {});
 
 } // namespace host

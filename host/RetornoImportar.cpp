@@ -161,7 +161,12 @@ ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &
     if (!d.reconhecido()) throw platform::Error(d.mensagem());
     ContaDoArquivo escolha;
     escolha.banco = banco > 0 ? banco : d.codigoBanco();
-    const importers::LeituraRetorno leitura = importers::leRetorno(arquivo, d);
+    // Only the accounts the details name are kept: the file is read in constant memory.
+    std::set<double> chavesNosDetalhes;
+    const importers::LeituraRetorno leitura =
+        importers::leRetorno(arquivo, d, [&chavesNosDetalhes](importers::LinhaRetorno &&l) {
+            if (l.conta.chave > 0) chavesNosDetalhes.insert(l.conta.chave);
+        });
     if (progresso) progresso(etapa, leituras, leituras);
     const importers::CabecalhoRetorno &h = leitura.cabecalho;
     QStringList doArquivo;
@@ -169,9 +174,6 @@ ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &
         const QString n = identificador(campo);
         if (!n.isEmpty() && !doArquivo.contains(n)) doArquivo << n;
     }
-    std::set<double> chavesNosDetalhes;
-    for (const importers::LinhaRetorno &l : leitura.linhas)
-        if (l.conta.chave > 0) chavesNosDetalhes.insert(l.conta.chave);
 
     auto c = openDatabase(db);
     const std::vector<ContaCandidata> contas = contasDaEmpresa(*c, empresa, escolha.banco);

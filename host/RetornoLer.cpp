@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <map>
 
 namespace host {
@@ -66,7 +68,20 @@ QString valor(const QJsonValue &v) {
 
 } // namespace
 
-QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
+namespace {
+
+struct Total {
+    int linhas = 0;
+    double pago = 0, despesa = 0;
+};
+using Totais = std::map<double, Total>;
+
+struct Escolha {
+    importers::Deteccao d;
+    bool forcado = false;
+};
+
+Escolha importadorDe(const LeituraPedido &pedido) {
     exigeArquivoComum(pedido.arquivo);
     const QFileInfo info(pedido.arquivo);
     if (!info.isFile() || !info.isReadable())
@@ -80,12 +95,17 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
             throw platform::Error(QStringLiteral("Importador desconhecido: %1").arg(pedido.importador));
         throw platform::Error(d.mensagem());
     }
-    const importers::LeituraRetorno leitura = importers::leRetorno(pedido.arquivo, d);
+    return {d, forcado};
+}
 
+// Everything of the reading but its lines.
+QJsonObject resumoJson(const LeituraPedido &pedido, const Escolha &e,
+                       const importers::LeituraRetorno &leitura, const Totais &totais) {
+    const importers::Deteccao &d = e.d;
     QJsonObject doc;
     doc[u"arquivo"] = pedido.arquivo;
     doc[u"importador"] = d.importador;
-    doc[u"detectado"] = !forcado;
+    doc[u"detectado"] = !e.forcado;
     doc[u"alternativas"] = QJsonArray::fromStringList(d.alternativas);
     doc[u"banco"] = d.banco;
     doc[u"largura"] = d.largura;
@@ -102,21 +122,6 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
     doc[u"cabecalho"] = cabecalho;
     doc[u"registros"] = leitura.registros;
     doc[u"detalhes"] = leitura.detalhes;
-
-    QJsonArray linhas;
-    struct Total {
-        int linhas = 0;
-        double pago = 0, despesa = 0;
-    };
-    std::map<double, Total> totais;
-    for (const importers::LinhaRetorno &l : leitura.linhas) {
-        linhas.append(linhaJson(l, d.layout));
-        Total &t = totais[l.CODIGO_OCORRENCIA];
-        ++t.linhas;
-        t.pago = platform::RoundCents(t.pago + l.VALOR_PAGO);
-        t.despesa = platform::RoundCents(t.despesa + l.VALOR_DESPESA);
-    }
-    doc[u"linhas"] = linhas;
     QJsonArray porOcorrencia;
     for (const auto &[codigo, t] : totais) {
         QJsonObject o;
@@ -131,13 +136,73 @@ QJsonObject leituraRetornoJson(const LeituraPedido &pedido) {
     return doc;
 }
 
+QString textoCabecalho(const QJsonObject &doc, std::size_t linhas);
+QString textoLinha(const QJsonObject &o);
+QString textoTotais(const QJsonObject &doc);
+QString csvCabecalho();
+QString csvLinha(const QJsonObject &o);
+
+} // namespace
+
+void escreveLeitura(const LeituraPedido &pedido, FormatoLeitura formato,
+                    const std::function<void(const QByteArray &)> &saida) {
+    const Escolha e = importadorDe(pedido);
+    const int layout = e.d.layout;
+    if (formato == FormatoLeitura::Csv) {
+        saida(csvCabecalho().toUtf8());
+        importers::leRetorno(pedido.arquivo, e.d, [&](importers::LinhaRetorno &&l) {
+            saida(csvLinha(linhaJson(l, layout)).toUtf8());
+        });
+        return;
+    }
+    // The first reading finds what the report shows before its lines (the header, the counts) and
+    // what a trailer says of lines read before it; the second writes the lines. Neither holds them.
+    Totais totais;
+    const importers::LeituraRetorno leitura =
+        importers::leRetorno(pedido.arquivo, e.d, [&totais](importers::LinhaRetorno &&l) {
+            Total &t = totais[l.CODIGO_OCORRENCIA];
+            ++t.linhas;
+            t.pago = platform::RoundCents(t.pago + l.VALOR_PAGO);
+            t.despesa = platform::RoundCents(t.despesa + l.VALOR_DESPESA);
+        });
+    const QJsonObject resumo = resumoJson(pedido, e, leitura, totais);
+    std::size_t numero = 0;
+    const auto cadaLinha = [&](const std::function<void(const QJsonObject &)> &escreve) {
+        importers::leRetorno(pedido.arquivo, e.d, [&](importers::LinhaRetorno &&l) {
+            l.problemas << importers::problemasTardios(leitura, numero++);
+            escreve(linhaJson(l, layout));
+        });
+    };
+    if (formato == FormatoLeitura::Json) {
+        // The document as it always was, its lines written one by one where the array goes.
+        QByteArray inicio = QJsonDocument(resumo).toJson(QJsonDocument::Indented);
+        inicio.truncate(inicio.lastIndexOf('}'));
+        while (inicio.endsWith('\n'))
+            inicio.chop(1);
+        saida(inicio + ",\n    \"linhas\": [");
+        bool primeira = true;
+        cadaLinha([&](const QJsonObject &o) {
+            saida((primeira ? QByteArrayLiteral("\n        ") : QByteArrayLiteral(",\n        ")) +
+                  QJsonDocument(o).toJson(QJsonDocument::Compact));
+            primeira = false;
+        });
+        saida(primeira ? QByteArrayLiteral("]\n}\n") : QByteArrayLiteral("\n    ]\n}\n"));
+        return;
+    }
+    saida(textoCabecalho(resumo, leitura.entregues).toUtf8());
+    cadaLinha([&](const QJsonObject &o) { saida(textoLinha(o).toUtf8()); });
+    saida(textoTotais(resumo).toUtf8());
+}
+
 void acrescentaLinha(QString &texto, QString linha) {
     while (linha.endsWith(u' '))
         linha.chop(1);
     texto += linha + u'\n';
 }
 
-QString leituraRetornoTexto(const QJsonObject &doc) {
+namespace {
+
+QString textoCabecalho(const QJsonObject &doc, std::size_t linhas) {
     QString t;
     const auto linha = [&t](const QString &text) { acrescentaLinha(t, text); };
     const QJsonObject h = doc[u"cabecalho"].toObject();
@@ -164,11 +229,10 @@ QString leituraRetornoTexto(const QJsonObject &doc) {
     if (!h[u"agencia"].toString().isEmpty() || !h[u"conta"].toString().isEmpty())
         linha(QStringLiteral("Agência: %1  conta: %2").arg(h[u"agencia"].toString(), h[u"conta"].toString()));
     linha(QStringLiteral("Data do arquivo: ") + dataTexto(h[u"dataArquivo"]));
-    const QJsonArray linhas = doc[u"linhas"].toArray();
     linha(QStringLiteral("Registros: %1  detalhes: %2  linhas: %3")
               .arg(doc[u"registros"].toInt())
               .arg(doc[u"detalhes"].toInt())
-              .arg(linhas.size()));
+              .arg(qulonglong(linhas)));
     linha(QString());
     linha(QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
               .arg(QStringLiteral("linha"), 6)
@@ -180,21 +244,29 @@ QString leituraRetornoTexto(const QJsonObject &doc) {
               .arg(QStringLiteral("valor pago"), 14)
               .arg(QStringLiteral("despesa"), 10)
               .arg(QStringLiteral("motivos")));
-    for (const QJsonValue &v : linhas) {
-        const QJsonObject o = v.toObject();
-        linha(QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
-                  .arg(o[u"linha"].toInteger(), 6)
-                  .arg(ocorrenciaTexto(o).left(40), -40)
-                  .arg(o[u"nossoNumero"].toString(), -20)
-                  .arg(dataTexto(o[u"vencimento"]), -10)
-                  .arg(dataTexto(o[u"movimento"]), -10)
-                  .arg(dataTexto(o[u"credito"]), -10)
-                  .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
-                  .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10)
-                  .arg(o[u"motivos"].toString()));
-        for (const QJsonValue &p : o[u"problemas"].toArray())
-            linha(QStringLiteral("        problema: ") + p.toString());
-    }
+    return t;
+}
+
+QString textoLinha(const QJsonObject &o) {
+    QString t;
+    acrescentaLinha(t, QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
+                           .arg(o[u"linha"].toInteger(), 6)
+                           .arg(ocorrenciaTexto(o).left(40), -40)
+                           .arg(o[u"nossoNumero"].toString(), -20)
+                           .arg(dataTexto(o[u"vencimento"]), -10)
+                           .arg(dataTexto(o[u"movimento"]), -10)
+                           .arg(dataTexto(o[u"credito"]), -10)
+                           .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
+                           .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10)
+                           .arg(o[u"motivos"].toString()));
+    for (const QJsonValue &p : o[u"problemas"].toArray())
+        acrescentaLinha(t, QStringLiteral("        problema: ") + p.toString());
+    return t;
+}
+
+QString textoTotais(const QJsonObject &doc) {
+    QString t;
+    const auto linha = [&t](const QString &text) { acrescentaLinha(t, text); };
     linha(QString());
     linha(QStringLiteral("Totais por ocorrência:"));
     for (const QJsonValue &v : doc[u"totais"].toArray()) {
@@ -208,32 +280,35 @@ QString leituraRetornoTexto(const QJsonObject &doc) {
     return t;
 }
 
-QString leituraRetornoCsv(const QJsonObject &doc) {
-    enum Tipo { Texto, Numero, Valor };
-    const struct {
-        const char *nome;
-        Tipo tipo;
-    } colunas[] = {{"linha", Numero},      {"ocorrencia", Numero}, {"descricaoOcorrencia", Texto},
-                   {"nossoNumero", Texto}, {"seuNumero", Texto},   {"vencimento", Texto},
-                   {"movimento", Texto},   {"credito", Texto},     {"valorPago", Valor},
-                   {"despesa", Valor},     {"desconto", Valor},    {"acrescimo", Valor},
-                   {"encargos", Valor},    {"motivos", Texto}};
+enum class TipoCsv { Texto, Numero, Valor };
+const struct {
+    const char *nome;
+    TipoCsv tipo;
+} kColunasCsv[] = {
+    {"linha", TipoCsv::Numero},      {"ocorrencia", TipoCsv::Numero}, {"descricaoOcorrencia", TipoCsv::Texto},
+    {"nossoNumero", TipoCsv::Texto}, {"seuNumero", TipoCsv::Texto},   {"vencimento", TipoCsv::Texto},
+    {"movimento", TipoCsv::Texto},   {"credito", TipoCsv::Texto},     {"valorPago", TipoCsv::Valor},
+    {"despesa", TipoCsv::Valor},     {"desconto", TipoCsv::Valor},    {"acrescimo", TipoCsv::Valor},
+    {"encargos", TipoCsv::Valor},    {"motivos", TipoCsv::Texto}};
+
+QString csvCabecalho() {
     QStringList cabecalho;
-    for (const auto &c : colunas)
+    for (const auto &c : kColunasCsv)
         cabecalho << QString::fromLatin1(c.nome);
-    QString t = cabecalho.join(u';') + u'\n';
-    for (const QJsonValue &v : doc[u"linhas"].toArray()) {
-        const QJsonObject o = v.toObject();
-        QStringList campos;
-        for (const auto &c : colunas) {
-            const QJsonValue campo = o[QLatin1StringView(c.nome)];
-            campos << (c.tipo == Valor    ? valor(campo)
-                       : c.tipo == Numero ? QString::number(campo.toInteger())
-                                          : csvCampo(campo.toString()));
-        }
-        t += campos.join(u';') + u'\n';
-    }
-    return t;
+    return cabecalho.join(u';') + u'\n';
 }
+
+QString csvLinha(const QJsonObject &o) {
+    QStringList campos;
+    for (const auto &c : kColunasCsv) {
+        const QJsonValue campo = o[QLatin1StringView(c.nome)];
+        campos << (c.tipo == TipoCsv::Valor    ? valor(campo)
+                   : c.tipo == TipoCsv::Numero ? QString::number(campo.toInteger())
+                                               : csvCampo(campo.toString()));
+    }
+    return campos.join(u';') + u'\n';
+}
+
+} // namespace
 
 } // namespace host

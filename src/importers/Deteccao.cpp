@@ -79,11 +79,15 @@ QStringList candidatos(int banco, int item) {
     return nomeiam + quaisquer;
 }
 
-QStringList registrosDe(const QString &caminho) {
+// The first records of the file: enough to tell the members of a bank apart by what they read,
+// and the same cost whatever the file's length.
+constexpr int kAmostra = 200;
+
+QStringList amostraDe(const QString &caminho) {
     ReturnFile file(caminho);
     QStringList registros;
     QString linha;
-    while (file.readLine(linha))
+    while (registros.size() < kAmostra && file.readLine(linha))
         registros << linha;
     return registros;
 }
@@ -148,11 +152,11 @@ Deteccao detectaRetorno(const QStringList &registros, const ProgressoDeteccao &p
 }
 
 Deteccao detectaArquivo(const QString &caminho, const ProgressoDeteccao &progresso) {
-    return detectaRetorno(registrosDe(caminho), progresso);
+    return detectaRetorno(amostraDe(caminho), progresso);
 }
 
 Deteccao detectaForcado(const QString &caminho, const QString &importador, const QString &banco) {
-    const QStringList registros = registrosDe(caminho);
+    const QStringList registros = amostraDe(caminho);
     Forma f = formaDe(registros.value(0));
     // Forced, a header the module does not know is read by its width.
     if (f.layout < 0) f.layout = f.largura >= 300 ? (f.largura >= 440 ? 2 : 1) : 0;
@@ -180,6 +184,13 @@ LeituraRetorno leRetorno(const QString &caminho, const Deteccao &deteccao) {
     if (!layout) throw platform::Error(deteccao.mensagem());
     ReturnFile file(caminho);
     return readRecords(*layout, file, deteccao.layout, deteccao.codigoBanco());
+}
+
+LeituraRetorno leRetorno(const QString &caminho, const Deteccao &deteccao, const EntregaLinha &entrega) {
+    const ImporterLayout *layout = findLayout(deteccao.importador);
+    if (!layout) throw platform::Error(deteccao.mensagem());
+    ReturnFile file(caminho);
+    return readRecords(*layout, file, deteccao.layout, deteccao.codigoBanco(), entrega);
 }
 
 } // namespace importers

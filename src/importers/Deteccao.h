@@ -35,7 +35,8 @@ using ProgressoDeteccao = std::function<void(int feitos, int total)>;
 
 // The importer of a file read into its records.
 Deteccao detectaRetorno(const QStringList &registros, const ProgressoDeteccao &progresso = {});
-// The same from the file's first line; raises IOError when the file cannot be read.
+// The same from the file's first records (a bounded sample, whatever the file's length); raises
+// IOError when the file cannot be read.
 Deteccao detectaArquivo(const QString &caminho, const ProgressoDeteccao &progresso = {});
 // The reading of `importador` forced (`--importador`), or of the catalogue importer of `banco`
 // (`--banco`): the layout item follows the file's width. importador empty when the name is not an
@@ -45,5 +46,7 @@ Deteccao detectaForcado(const QString &caminho, const QString &importador, const
 // Reads the whole file with the detected importer, with no database: the header's facts and
 // one typed line per detail.
 LeituraRetorno leRetorno(const QString &caminho, const Deteccao &deteccao);
+// The same in constant memory: each line handed to `entrega` (see readRecords).
+LeituraRetorno leRetorno(const QString &caminho, const Deteccao &deteccao, const EntregaLinha &entrega);
 
 } // namespace importers

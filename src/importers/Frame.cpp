@@ -109,6 +109,44 @@ LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int l
     return leitura;
 }
 
+LeituraRetorno readRecords(const ImporterLayout &layout, ReturnFile &file, int layoutItem, double codigoBanco,
+                           const EntregaLinha &entrega) {
+    LeituraRetorno leitura;
+    leitura.layout = layoutItem;
+    leitura.codigoBanco = codigoBanco;
+    QString text;
+    while (file.readLine(text)) {
+        readRecord(layout, leitura, RecordReader(text));
+        // A segment after it may still complete the last line of a batch.
+        const bool aberta = layout.record && leitura.lote.linhaAberta;
+        const std::size_t prontas = leitura.linhas.size() - (aberta && !leitura.linhas.empty() ? 1 : 0);
+        if (prontas == 0) continue;
+        for (std::size_t i = 0; i < prontas; ++i)
+            entrega(std::move(leitura.linhas[i]));
+        leitura.linhas.erase(leitura.linhas.begin(), leitura.linhas.begin() + std::ptrdiff_t(prontas));
+        leitura.entregues += prontas;
+    }
+    for (LinhaRetorno &l : leitura.linhas)
+        entrega(std::move(l));
+    leitura.entregues += leitura.linhas.size();
+    leitura.linhas.clear();
+    return leitura;
+}
+
+void acrescentaProblemaDesde(LeituraRetorno &leitura, std::size_t primeira, const QString &problema) {
+    if (primeira < leitura.entregues) leitura.tardios.push_back({primeira, leitura.entregues, problema});
+    for (std::size_t i = primeira > leitura.entregues ? primeira - leitura.entregues : 0;
+         i < leitura.linhas.size(); ++i)
+        leitura.linhas[i].problemas << problema;
+}
+
+QStringList problemasTardios(const LeituraRetorno &leitura, std::size_t linha) {
+    QStringList problemas;
+    for (const LeituraRetorno::ProblemaTardio &t : leitura.tardios)
+        if (linha >= t.primeira && linha < t.ultima) problemas << t.problema;
+    return problemas;
+}
+
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem,
                            double codigoBanco, LeituraRetorno inicial) {
     LeituraRetorno leitura = std::move(inicial);
@@ -284,25 +322,29 @@ ReturnFile::ReturnFile(const QString &path) : file_(path) {
 
 bool ReturnFile::readLine(QString &line) {
     if (file_.atEnd()) return false;
-    QByteArray bytes = file_.readLine(kMaxRecord);
-    if (bytes.isEmpty()) { // nothing more could be read
+    if (buffer_.size() <= kMaxRecord) buffer_.resize(kMaxRecord + 1); // the reading ends it with a zero
+    const qint64 lidos = file_.readLine(buffer_.data(), buffer_.size());
+    if (lidos <= 0) { // nothing more could be read
         if (file_.error() != QFileDevice::NoError) cannotRead(file_);
         return false;
     }
-    bool ended = bytes.endsWith('\n');
-    if (ended) bytes.chop(1);
+    qsizetype inicio = 0, fim = qsizetype(lidos);
+    bool ended = buffer_[fim - 1] == '\n';
+    if (ended) --fim;
+    char resto[4096];
     while (!ended && !file_.atEnd()) { // the rest of an over-long line
-        const QByteArray rest = file_.readLine(kMaxRecord);
-        if (rest.isEmpty()) break;
-        ended = rest.endsWith('\n');
+        const qint64 n = file_.readLine(resto, sizeof resto);
+        if (n <= 0) break;
+        ended = resto[n - 1] == '\n';
     }
-    if (bytes.endsWith('\r')) bytes.chop(1);
+    if (fim > 0 && buffer_[fim - 1] == '\r') --fim;
     // A byte-order mark says the file is UTF-8: read so, each character keeps one position.
-    if (first_ && bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
+    if (first_ && fim >= 3 && QByteArrayView(buffer_.constData(), 3) == "\xEF\xBB\xBF") {
+        inicio = 3;
         utf8_ = true;
     }
     first_ = false;
+    const QByteArray bytes = QByteArray::fromRawData(buffer_.constData() + inicio, fim - inicio);
     line = utf8_ ? QString::fromUtf8(bytes) : platform::BankFileCodec::configured().decode(bytes);
     return true;
 }

@@ -86,6 +86,18 @@ QString layoutMessage(const QString &label);
 LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file, int layoutItem,
                            double codigoBanco, const std::function<void()> &step = {},
                            LeituraRetorno inicial = {});
+// The same, handing each line to `entrega` as soon as no later record can change it (a CNAB 240
+// line stays until the segments completing it have been read), so that a file of any length is
+// read in constant memory. The reading returned holds the header's facts and the counts, no line;
+// what a later record found wrong with lines already handed on is in its `tardios`.
+using EntregaLinha = std::function<void(LinhaRetorno &&)>;
+LeituraRetorno readRecords(const ImporterLayout &layout, class ReturnFile &file, int layoutItem,
+                           double codigoBanco, const EntregaLinha &entrega);
+// Adds `problema` to the lines numbered from `primeira` on (among all the file's lines), those
+// already handed on included.
+void acrescentaProblemaDesde(LeituraRetorno &leitura, std::size_t primeira, const QString &problema);
+// The problems a later record found with the line numbered `linha`, handed on before it.
+QStringList problemasTardios(const LeituraRetorno &leitura, std::size_t linha);
 // The same over records held in memory (tests, files already read).
 LeituraRetorno readRecords(const ImporterLayout &layout, const QStringList &records, int layoutItem = 1,
                            double codigoBanco = 0, LeituraRetorno inicial = {});
@@ -116,6 +128,9 @@ private:
     QFile file_;
     bool first_ = true;
     bool utf8_ = false;
+    // One buffer for every line: a new one of kMaxRecord bytes for each line cost more than the
+    // reading itself.
+    QByteArray buffer_;
 };
 
 // ------------------------------------------------------------------------------ finding the keys

@@ -123,12 +123,23 @@ struct LeituraRetorno {
 
     CabecalhoRetorno cabecalho;
     std::vector<LinhaRetorno> linhas;
+    // A reading that hands its lines on as it goes (readRecords with a sink) holds only the lines
+    // a later record may still change: `entregues` lines were handed on before `linhas[0]`.
+    std::size_t entregues = 0;
+    std::size_t totalLinhas() const { return entregues + linhas.size(); }
+    // What a later record found wrong with lines already handed on (a trailer's count): the lines
+    // numbered [primeira, ultima) among all the file's lines.
+    struct ProblemaTardio {
+        std::size_t primeira = 0, ultima = 0;
+        QString problema;
+    };
+    std::vector<ProblemaTardio> tardios;
     // The batch being read, for layouts whose lines come in batches of segments (CNAB 240): where it
     // began, to check its trailer's count, and whether the last line may still be completed by the
     // segments that follow it (only until a record other than a segment comes between).
     struct Lote {
         int registroInicial = 0;       // the batch header's number among the records read
-        std::size_t primeiraLinha = 0; // its first line
+        std::size_t primeiraLinha = 0; // its first line, numbered among all the file's lines
         bool linhaAberta = false;
     } lote;
     int registros = 0; // records read, headers and trailers included

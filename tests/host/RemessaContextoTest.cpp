@@ -9,10 +9,14 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "remittance/ColunasLidas.h"
 #include "remittance/ContextoRemessa.h"
+#include "remittance/Generators.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -321,6 +325,48 @@ TEST_P(RemessaContexto, guarantorAddressIsFoundByTheDigitsOfItsDocument) {
                   q.Fields(3).AsString().left(20).leftJustified(20, u' '));
         EXPECT_EQ(r7.FieldByName(QStringLiteral("uf")).AsString(), q.Fields(4).AsString());
     }
+}
+
+// The file a generator writes for a remittance of the demo database, from a context of the given
+// columns (all of them when empty); empty when the generator stopped.
+QByteArray arquivoGerado(platform::Connection &c, double remessa, const QString &gerador, int layout,
+                         const QStringList &colunas) {
+    QTemporaryDir pasta;
+    cobranca::TF_ArquivoRemessaDetalhe form;
+    host::carregarRemessa(c, remessa, form, colunas);
+    form.rgLayout.ItemIndex = layout;
+    form.NomeArquivoRemessa = pasta.filePath(QStringLiteral("remessa.rem"));
+    cobranca::TF_ArquivoRemessaDetalhe *variavel = &form;
+    try {
+        remittance::findGenerator(gerador)(&variavel);
+    } catch (const platform::SilentAbort &) {
+    }
+    QFile f(form.NomeArquivoRemessa);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_P(RemessaContexto, everyGeneratorWritesTheSameFileFromOnlyTheColumnsItReads) {
+    Query q(connection(), QStringLiteral("SELECT r.SEQUENCIAL_REMESSA, cc.GERADOR_REMESSA, cc.LAYOUT_REMESSA "
+                                         "FROM ORBIS_FIN.REMESSA r JOIN ORBIS_FIN.CONTA_CORRENTE cc "
+                                         "ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
+                                         "ORDER BY r.SEQUENCIAL_REMESSA"));
+    q.Open();
+    QSet<QString> vistos;
+    for (; !q.Eof(); q.Next()) {
+        const QString gerador = q.Fields(1).AsString().trimmed();
+        if (!remittance::findGenerator(gerador) || vistos.contains(gerador)) continue;
+        vistos.insert(gerador);
+        const QStringList colunas = remittance::colunasLidas(gerador);
+        ASSERT_FALSE(colunas.isEmpty()) << gerador.toStdString();
+        const int layout = q.Fields(2).IsNull() ? 1 : int(q.Fields(2).AsInteger());
+        const QByteArray todas = arquivoGerado(connection(), q.Fields(0).AsFloat(), gerador, layout, {});
+        const QByteArray lidas = arquivoGerado(connection(), q.Fields(0).AsFloat(), gerador, layout, colunas);
+        EXPECT_FALSE(todas.isEmpty()) << gerador.toStdString();
+        EXPECT_EQ(lidas, todas) << gerador.toStdString();
+    }
+    // Every generator of the catalogue has an account in the demonstration data.
+    const QStringList catalogo = remittance::generatorNames();
+    EXPECT_EQ(vistos.size(), QSet<QString>(catalogo.begin(), catalogo.end()).size());
 }
 
 } // namespace

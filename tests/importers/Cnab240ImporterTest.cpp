@@ -8,6 +8,7 @@
 #include "importers/Importers.h"
 #include "platform/Errors.h"
 
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 using namespace importers;
@@ -232,6 +233,23 @@ TEST(Cnab240Layout, trailerCountsThatDisagreeKeepTheLinesFromBeingSettled) {
         ASSERT_EQ(r.linhas.size(), 2u);
         for (const LinhaRetorno &l : r.linhas)
             EXPECT_EQ(l.problemas.isEmpty(), !c.problem) << l.problemas.join("; ").toStdString();
+
+        // Read as it goes (retorno ler), each line handed on before the trailers that count it:
+        // what they find reaches it all the same.
+        QTemporaryFile arquivo;
+        ASSERT_TRUE(arquivo.open());
+        arquivo.write(f.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        arquivo.close();
+        ReturnFile leitor(arquivo.fileName());
+        std::vector<LinhaRetorno> entregues;
+        const LeituraRetorno fluxo = readRecords(*findLayout(QString::fromLatin1(kGeneric)), leitor, 0, 85,
+                                                 [&entregues](LinhaRetorno &&l) { entregues.push_back(l); });
+        EXPECT_TRUE(fluxo.linhas.empty());
+        ASSERT_EQ(entregues.size(), r.linhas.size());
+        for (std::size_t i = 0; i < entregues.size(); ++i) {
+            EXPECT_EQ(entregues[i].VALOR_PAGO, r.linhas[i].VALOR_PAGO); // completed by its segment U
+            EXPECT_EQ(entregues[i].problemas + problemasTardios(fluxo, i), r.linhas[i].problemas);
+        }
     }
 }
 

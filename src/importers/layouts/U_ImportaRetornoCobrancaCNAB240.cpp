@@ -137,8 +137,7 @@ void segmentoU(const RecordReader &r, LeituraRetorno &leitura, const Member &m) 
 
 // The lines from `primeira` on may not be settled: the trailer that closes them counts otherwise.
 void contagemDivergente(LeituraRetorno &leitura, std::size_t primeira, const QString &problema) {
-    for (std::size_t i = primeira; i < leitura.linhas.size(); ++i)
-        leitura.linhas[i].problemas << problema;
+    acrescentaProblemaDesde(leitura, primeira, problema);
 }
 
 void registro240(const RecordReader &r, LeituraRetorno &leitura, const Member &m) {
@@ -155,7 +154,7 @@ void registro240(const RecordReader &r, LeituraRetorno &leitura, const Member &m
     } else if (tipo == u"1") {
         leitura.cabecalho.dataCredito = r.text(kLoteDataCredito); // each batch its own
         leitura.lote.registroInicial = leitura.registros;
-        leitura.lote.primeiraLinha = leitura.linhas.size();
+        leitura.lote.primeiraLinha = leitura.totalLinhas();
     } else if (tipo == u"3") {
         if (r.raw(kSegmento) == u"T")
             segmentoT(r, leitura, m);
