@@ -45,7 +45,7 @@ QJsonObject linhaJson(const importers::LinhaRetorno &l, int layout) {
     o[json::kOcorrencia] = l.CODIGO_OCORRENCIA;
     o[json::kDescricaoOcorrencia] = importers::reasons::descricaoOcorrencia(l.CODIGO_OCORRENCIA, layout);
     o[json::kMotivos] = l.MOTIVO_REJEICAO;
-    if (!l.MOTIVO_PROTESTO.isEmpty()) o[json::kMotivoProtesto] = l.MOTIVO_PROTESTO;
+    o[json::kMotivoProtesto] = l.MOTIVO_PROTESTO.isEmpty() ? QJsonValue() : QJsonValue(l.MOTIVO_PROTESTO);
     o[json::kNossoNumero] = l.NOSSO_NUMERO;
     o[json::kSeuNumero] = l.SEU_NUMERO;
     o[json::kNumeroTitulo] = l.NUMERO_TITULO;

@@ -132,8 +132,11 @@ QJsonObject pastaJson(const PastaResultado &r) {
         for (const auto &[situacao, nome] : situacoes)
             if (a.situacao == situacao) o[QStringLiteral("situacao")] = QString::fromLatin1(nome);
         o[QStringLiteral("motivo")] = a.motivo.isEmpty() ? QJsonValue() : QJsonValue(a.motivo);
+        // A file already imported tells its earlier return in `motivo`: nothing was imported now.
         o[QStringLiteral("importacao")] =
-            a.importou ? QJsonValue(retornoResultadoJson(a.pedido, a.resultado, a.escolha)) : QJsonValue();
+            a.importou && a.situacao != S::JaImportado
+                ? QJsonValue(retornoResultadoJson(a.pedido, a.resultado, a.escolha))
+                : QJsonValue();
         arquivos.append(o);
     }
     QJsonObject doc;

@@ -134,9 +134,11 @@ TEST(Documentacao, everySettingsKeyIsInTheReadmeTableAndTheManual) {
                                           QRegularExpression::MultilineOption);
     for (auto it = linha.globalMatch(readme); it.hasNext();)
         doReadme << it.next().captured(1);
-    EXPECT_EQ(QSet<QString>(doReadme.begin(), doReadme.end()), QSet<QString>(chaves.begin(), chaves.end()))
-        << "README: " << doReadme.join(u' ').toStdString()
-        << "\ncobranca.ini: " << chaves.join(u' ').toStdString();
+    doReadme.sort();
+    QStringList doIni = chaves;
+    doIni.sort();
+    EXPECT_EQ(doReadme.join(u' ').toStdString(), doIni.join(u' ').toStdString())
+        << "README's settings table and cobranca.ini";
     for (const QString &chave : chaves) {
         const QString variavel =
             QStringLiteral("COBRANCA_") +

@@ -169,12 +169,12 @@ TEST(Json, everyCommandsDocumentHasTheShapeTheDocumentGivesAndOneConvention) {
         {"ciclo --json",
          cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), db, QStringLiteral("--pasta"),
                    dir.filePath(QStringLiteral("ciclo")), QStringLiteral("--json")}),
-         -1},
+         0},
     };
     const QMap<QString, QJsonObject> doDocumento = exemplos();
     for (const auto &c : comandos) {
         SCOPED_TRACE(c.titulo);
-        if (c.codigo >= 0) EXPECT_EQ(c.r.code, c.codigo) << c.r.err.toStdString();
+        EXPECT_EQ(c.r.code, c.codigo) << c.r.err.toStdString();
         const QJsonObject doc = documento(c.r, c.titulo);
         ASSERT_TRUE(doDocumento.contains(QString::fromUtf8(c.titulo))) << "docs/json.md has no example";
         const QJsonObject exemplo = doDocumento[QString::fromUtf8(c.titulo)];
@@ -198,6 +198,7 @@ TEST(Json, everyCommandsDocumentHasTheShapeTheDocumentGivesAndOneConvention) {
         doDocumento[QStringLiteral("retorno relatorio --json")][u"liquidados"][0].toObject();
     const QStringList chavesDoLiquidado = liquidado.keys();
     for (const QString &chave : chavesDoLiquidado)
-        if (chave != u"sequencial_titulo_receber")
+        if (chave != u"sequencial_titulo_receber") {
             EXPECT_TRUE(linhaLida.contains(chave)) << chave.toStdString();
+        }
 }

@@ -60,7 +60,7 @@ void preparaBase(const QString &db, const QString &trabalho, const QString &past
     for (const auto &banco : bancos) {
         const double remessa = remessaDoGerador(db, QString::fromLatin1(banco.gerador));
         ASSERT_GT(remessa, 0) << banco.gerador;
-        const QString rem = QDir(trabalho).filePath(QString::fromLatin1(banco.gerador) + u".rem");
+        const QString rem = QDir(trabalho).filePath(QString::fromLatin1(banco.gerador) + QStringLiteral(".rem"));
         const Execucao r =
             cobranca({QStringLiteral("remessa"), QStringLiteral("--db"), db, QStringLiteral("--remessa"),
                       QString::number(qint64(remessa)), QStringLiteral("--saida"), rem});
