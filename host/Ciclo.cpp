@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ModuleLibrary.h"
+#include "Processo.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "SimuladorBanco.h"
@@ -144,6 +145,7 @@ CicloResultado executarCiclo(const QString &db, const QString &pasta, double per
             retorno.arquivo = banco.arquivo;
             retorno.sim = true;
             retorno.processar = true;
+            retorno.soAtencao = silencioso();
             const RetornoResultado r = importarRetorno(retorno);
             conta.linhasRetornadas = r.linhas;
             conta.linhasRejeitadas = r.rejeitadas;

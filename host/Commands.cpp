@@ -4,11 +4,15 @@
 #include "Ciclo.h"
 #include "Cobertura.h"
 #include "Database.h"
+#include "JsonComandos.h"
+#include "JsonSaida.h"
 #include "ModuleLibrary.h"
+#include "Processo.h"
 #include "Progresso.h"
 #include "Remessa.h"
 #include "RetornoImportar.h"
 #include "RetornoLer.h"
+#include "RetornoPasta.h"
 #include "RetornoRelatorio.h"
 #include "ServicoBoletosLocal.h"
 #include "SimuladorBanco.h"
@@ -21,7 +25,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -66,11 +69,32 @@ bool cabeEmChave(double value) {
     return std::isfinite(value) && std::fabs(value) < 0x1p63;
 }
 
+// The progress line, unless --quiet asked for silence.
+class Progresso {
+public:
+    void mostra(const QString &etapa, int feitos, int total, const QString &unidade) {
+        if (!silencioso()) linha_.mostra(etapa, feitos, total, unidade);
+    }
+    void limpa() { linha_.limpa(); }
+    void encerra() { linha_.encerra(); }
+
+private:
+    LinhaDeProgresso linha_;
+};
+
 double numeric(const Options &o, const QString &name, double fallback, const char *what) {
     if (!o.has(name)) return fallback;
     double value = 0;
     if (!platform::TryStrToFloat(o.value(name), value) || !cabeEmChave(value))
         throw ErroDeUso(QStringLiteral("--%1 deve ser %2").arg(name, QString::fromUtf8(what)));
+    return value;
+}
+
+// A percentage of titles: out of range is a usage error, told before any work.
+double percentual(const Options &o, const QString &name, double fallback) {
+    const double value = numeric(o, name, fallback, "um percentual entre 0 e 100");
+    if (value < 0 || value > 100)
+        throw ErroDeUso(QStringLiteral("--%1 deve ser um percentual entre 0 e 100").arg(name));
     return value;
 }
 
@@ -96,7 +120,7 @@ int info(const Options &o) {
     const ModuleLibrary module;
     const DatabaseInfo info = readInfo(db, [&module](const QString &name) { return module.hasExport(name); });
     if (o.has(QStringLiteral("json")))
-        out(QString::fromUtf8(QJsonDocument(info.json).toJson(QJsonDocument::Indented)).trimmed());
+        out(json::texto(info.json));
     else
         out(info.text);
     return 0;
@@ -105,7 +129,7 @@ int info(const Options &o) {
 int remessa(const Options &o) {
     if (o.has(QStringLiteral("todas"))) {
         int escritas = 0, semGerador = 0;
-        LinhaDeProgresso progresso;
+        Progresso progresso;
         const auto feita = [&](const RemessaResultado &r, int feitas, int total) {
             progresso.limpa();
             if (r.arquivo.isEmpty()) {
@@ -153,7 +177,7 @@ int remessa(const Options &o) {
 }
 
 int simularBanco(const Options &o) {
-    const double percent = numeric(o, QStringLiteral("liquidar"), 0, "um percentual entre 0 e 100");
+    const double percent = percentual(o, QStringLiteral("liquidar"), 0);
     QDate date = QDate::currentDate();
     if (o.has(QStringLiteral("data"))) {
         date = platform::StrToDateDef(o.value(QStringLiteral("data")), QDate());
@@ -169,48 +193,8 @@ int simularBanco(const Options &o) {
     return 0;
 }
 
-int retornoImportar(const Options &o) {
-    RetornoPedido pedido;
-    pedido.db = required(o, QStringLiteral("db"));
-    required(o, QStringLiteral("empresa"));
-    pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
-    pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
-    pedido.conta = o.value(QStringLiteral("conta"));
-    pedido.arquivo = required(o, QStringLiteral("arquivo"));
-    exigeArquivoComum(pedido.arquivo);
-    LinhaDeProgresso progresso;
-    const auto mostraProgresso = [&progresso](const QString &etapa, int feitos, int total) {
-        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
-    };
-    if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
-        if (!QFileInfo(pedido.arquivo).isFile())
-            throw platform::Error(
-                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
-        const ContaDoArquivo escolha =
-            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco,
-                           [&progresso](const QString &etapa, int feitos, int total) {
-                               progresso.mostra(etapa, feitos, total, QStringLiteral("leituras"));
-                           });
-        pedido.banco = escolha.banco;
-        pedido.conta = escolha.conta;
-        out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
-                .arg(qint64(pedido.banco))
-                .arg(pedido.conta, escolha.criterio));
-    } else if (!o.has(QStringLiteral("banco"))) {
-        if (!QFileInfo(pedido.arquivo).isFile())
-            throw platform::Error(
-                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
-        const importers::Deteccao d = importers::detectaArquivo(pedido.arquivo);
-        if (!d.reconhecido()) throw platform::Error(d.mensagem());
-        pedido.banco = d.codigoBanco();
-        out(QStringLiteral("Banco %1 reconhecido pelo arquivo.").arg(qint64(pedido.banco)));
-    }
-    pedido.sim = o.has(QStringLiteral("sim"));
-    pedido.processar = o.has(QStringLiteral("processar"));
-    pedido.progresso = mostraProgresso;
-    pedido.consultar = o.has(QStringLiteral("consultar"));
-    const RetornoResultado r = importarRetorno(pedido);
-    progresso.encerra();
+// What an import did, as a person reads it; the failures go to standard error, with the exit code.
+void imprimeRetorno(const RetornoPedido &pedido, const RetornoResultado &r) {
     out(QStringLiteral("Retorno: %1").arg(qint64(r.retorno)));
     if (r.servico) {
         // The boleto web service: the file sent, and what the consult wrote.
@@ -229,20 +213,7 @@ int retornoImportar(const Options &o) {
                 .arg(r.contas)
                 .arg(r.observacoes));
     }
-    if (!r.concluido) {
-        err(QStringLiteral("erro: ") + r.falha);
-        return 1;
-    }
-    // Every detail read is a stored line, or is named here with the reason.
-    for (const QString &linha : r.naoGravadas)
-        err(QStringLiteral("erro: não gravada: ") + linha);
-    if (!r.naoGravadas.isEmpty()) {
-        err(QStringLiteral("erro: %1 linha(s) do arquivo não foram gravadas no retorno %2.")
-                .arg(r.naoGravadas.size())
-                .arg(qint64(r.retorno)));
-        return 1;
-    }
-    if (!pedido.processar) return 0;
+    if (!r.concluido || !r.naoGravadas.isEmpty() || !pedido.processar) return;
     const char *situacao = r.processamento == RetornoResultado::Processamento::Sucesso ? "processado"
                            : r.processamento == RetornoResultado::Processamento::Falha ? "rejeitado"
                                                                                        : "não processado";
@@ -259,11 +230,132 @@ int retornoImportar(const Options &o) {
         out(QStringLiteral("Recebimentos de títulos registrados: %1 (%2)")
                 .arg(r.recebimentos)
                 .arg(platform::FormatMoney(r.valorRecebido)));
-    if (r.processamento != RetornoResultado::Processamento::Sucesso) {
+}
+
+int falhasDoRetorno(const RetornoPedido &pedido, const RetornoResultado &r) {
+    if (!r.concluido) {
+        err(QStringLiteral("erro: ") + r.falha);
+        return 1;
+    }
+    // Every detail read is a stored line, or is named here with the reason.
+    for (const QString &linha : r.naoGravadas)
+        err(QStringLiteral("erro: não gravada: ") + linha);
+    if (!r.naoGravadas.isEmpty()) {
+        err(QStringLiteral("erro: %1 linha(s) do arquivo não foram gravadas no retorno %2.")
+                .arg(r.naoGravadas.size())
+                .arg(qint64(r.retorno)));
+        return 1;
+    }
+    if (pedido.processar && r.processamento != RetornoResultado::Processamento::Sucesso) {
         err(QStringLiteral("erro: o retorno não foi processado."));
         return 1;
     }
     return 0;
+}
+
+int retornoImportarPasta(const Options &o) {
+    for (const char *sozinho : {"arquivo", "banco", "conta", "sim", "consultar"})
+        if (o.has(QString::fromLatin1(sozinho)))
+            throw ErroDeUso(
+                QStringLiteral("--pasta não se combina com --%1").arg(QString::fromLatin1(sozinho)));
+    PastaPedido pedido;
+    pedido.db = required(o, QStringLiteral("db"));
+    required(o, QStringLiteral("empresa"));
+    pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
+    pedido.pasta = required(o, QStringLiteral("pasta"));
+    pedido.processar = o.has(QStringLiteral("processar"));
+    const bool json = o.has(QStringLiteral("json"));
+    using S = ArquivoDaPasta::Situacao;
+    const auto feito = [json](const ArquivoDaPasta &a) {
+        // A file left alone or failed needs the operator; one already imported does not.
+        if (a.situacao == S::DeixadoDeLado)
+            err(QStringLiteral("aviso: %1 deixado de lado: %2").arg(a.nome, a.motivo));
+        else if (a.situacao == S::Falhou)
+            err(QStringLiteral("erro: %1: %2").arg(a.nome, a.motivo));
+        if (json) return;
+        if (a.situacao == S::JaImportado)
+            out(QStringLiteral("%1: %2; deixado de lado.").arg(a.nome, a.motivo));
+        else if (a.importou && a.situacao != S::JaImportado)
+            out(QStringLiteral("%1: retorno %2 (banco %3, conta %4): %5 linha(s)%6.")
+                    .arg(a.nome)
+                    .arg(qint64(a.resultado.retorno))
+                    .arg(qint64(a.pedido.banco))
+                    .arg(a.pedido.conta)
+                    .arg(a.resultado.linhas)
+                    .arg(a.resultado.processamento == RetornoResultado::Processamento::Sucesso
+                             ? QStringLiteral(", processado")
+                             : QString()));
+        for (const QString &aviso : a.resultado.avisos)
+            out(QStringLiteral("  atenção ") + aviso);
+    };
+    const PastaResultado r = importarPasta(pedido, feito);
+    if (json)
+        out(json::texto(pastaJson(r)));
+    else
+        out(QStringLiteral(
+                "Pasta %1: %2 importado(s)%3, %4 já importado(s), %5 deixado(s) de lado, %6 com falha.")
+                .arg(pedido.pasta)
+                .arg(r.conta(S::Importado))
+                .arg(pedido.processar ? QStringLiteral(" e processado(s)") : QString())
+                .arg(r.conta(S::JaImportado))
+                .arg(r.conta(S::DeixadoDeLado))
+                .arg(r.conta(S::Falhou)));
+    return r.conta(S::Falhou) == 0 ? 0 : 1;
+}
+
+int retornoImportar(const Options &o) {
+    if (o.has(QStringLiteral("pasta"))) return retornoImportarPasta(o);
+    const bool json = o.has(QStringLiteral("json"));
+    RetornoPedido pedido;
+    pedido.db = required(o, QStringLiteral("db"));
+    required(o, QStringLiteral("empresa"));
+    pedido.empresa = numeric(o, QStringLiteral("empresa"), 0, "o código numérico da empresa");
+    pedido.banco = numeric(o, QStringLiteral("banco"), 0, "o código numérico do banco");
+    pedido.conta = o.value(QStringLiteral("conta"));
+    pedido.arquivo = required(o, QStringLiteral("arquivo"));
+    exigeArquivoComum(pedido.arquivo);
+    Progresso progresso;
+    QString escolha;
+    if (pedido.conta.isEmpty() && !o.has(QStringLiteral("conta"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const ContaDoArquivo conta =
+            contaDoArquivo(pedido.db, pedido.empresa, pedido.arquivo, pedido.banco,
+                           [&progresso](const QString &etapa, int feitos, int total) {
+                               progresso.mostra(etapa, feitos, total, QStringLiteral("leituras"));
+                           });
+        pedido.banco = conta.banco;
+        pedido.conta = conta.conta;
+        escolha = conta.criterio;
+        if (!json)
+            out(QStringLiteral("Banco %1 e conta %2 escolhidos pelo arquivo (%3).")
+                    .arg(qint64(pedido.banco))
+                    .arg(pedido.conta, conta.criterio));
+    } else if (!o.has(QStringLiteral("banco"))) {
+        if (!QFileInfo(pedido.arquivo).isFile())
+            throw platform::Error(
+                QStringLiteral("Arquivo de retorno não encontrado: %1").arg(pedido.arquivo));
+        const importers::Deteccao d = importers::detectaArquivo(pedido.arquivo);
+        if (!d.reconhecido()) throw platform::Error(d.mensagem());
+        pedido.banco = d.codigoBanco();
+        escolha = QStringLiteral("banco pelo arquivo");
+        if (!json) out(QStringLiteral("Banco %1 reconhecido pelo arquivo.").arg(qint64(pedido.banco)));
+    }
+    pedido.sim = o.has(QStringLiteral("sim"));
+    pedido.processar = o.has(QStringLiteral("processar"));
+    pedido.soAtencao = silencioso();
+    pedido.progresso = [&progresso](const QString &etapa, int feitos, int total) {
+        progresso.mostra(etapa, feitos, total, QStringLiteral("linhas"));
+    };
+    pedido.consultar = o.has(QStringLiteral("consultar"));
+    const RetornoResultado r = importarRetorno(pedido);
+    progresso.encerra();
+    if (json)
+        out(json::texto(retornoResultadoJson(pedido, r, escolha)));
+    else
+        imprimeRetorno(pedido, r);
+    return falhasDoRetorno(pedido, r);
 }
 
 int servicoBoletos(const Options &o) {
@@ -281,14 +373,16 @@ int servicoBoletos(const Options &o) {
 }
 
 int ciclo(const Options &o) {
-    const double liquidar = numeric(o, QStringLiteral("liquidar"), 60, "um percentual");
+    const double liquidar = percentual(o, QStringLiteral("liquidar"), 60);
     const QString db = required(o, QStringLiteral("db"));
     const QString pasta = required(o, QStringLiteral("pasta"));
-    LinhaDeProgresso progresso;
+    const bool json = o.has(QStringLiteral("json"));
+    Progresso progresso;
     bool cabecalho = false;
     int falhas = 0;
     CicloAcompanhamento acompanhamento;
-    acompanhamento.omitida = [](const CicloOmitida &r) {
+    acompanhamento.omitida = [json](const CicloOmitida &r) {
+        if (json) return;
         out(QStringLiteral("Fora do ciclo: remessa ") + QString::number(qint64(r.remessa)) +
             QStringLiteral(" (banco ") + QString::number(qint64(r.banco)) +
             (r.gerador.isEmpty() ? QString() : QStringLiteral(", ") + r.gerador) + QStringLiteral("): ") +
@@ -296,6 +390,11 @@ int ciclo(const Options &o) {
     };
     acompanhamento.contaConcluida = [&](const CicloConta &c, int feitas, int total) {
         progresso.limpa();
+        if (!c.falha.isEmpty()) ++falhas;
+        if (json) {
+            progresso.mostra(QStringLiteral("Ciclo"), feitas, total, QStringLiteral("remessas"));
+            return;
+        }
         if (!cabecalho) {
             cabecalho = true;
             out(QStringLiteral("%1 %2 %3 %4 %5 %6 %7  %8")
@@ -317,14 +416,15 @@ int ciclo(const Options &o) {
                 .arg(c.linhasRejeitadas, 17)
                 .arg(platform::FormatMoney(c.valorLiquidado), 15) +
             c.gerador + QStringLiteral(" / ") + c.importador);
-        if (!c.falha.isEmpty()) {
-            ++falhas;
-            out(QStringLiteral("        falha: ") + c.falha);
-        }
+        if (!c.falha.isEmpty()) out(QStringLiteral("        falha: ") + c.falha);
         progresso.mostra(QStringLiteral("Ciclo"), feitas, total, QStringLiteral("remessas"));
     };
     const CicloResultado r = executarCiclo(db, pasta, liquidar, acompanhamento);
     progresso.encerra();
+    if (json) {
+        out(json::texto(cicloJson(r)));
+        return falhas == 0 ? 0 : 1;
+    }
     out(QString());
     out(QStringLiteral("Recebimentos de títulos: %1 (%2)  movimentos bancários de retorno: %3 (%4)  "
                        "títulos em aberto: %5")
@@ -395,10 +495,14 @@ int retornoRelatorio(const Options &o) {
     const QString db = required(o, QStringLiteral("db"));
     required(o, QStringLiteral("retorno"));
     const double retorno = numeric(o, QStringLiteral("retorno"), 0, "a chave numérica do retorno");
-    if (o.has(QStringLiteral("pdf")) && o.has(QStringLiteral("xls")))
-        throw ErroDeUso(QStringLiteral("use --pdf ou --xls, não ambos"));
+    if (int(o.has(QStringLiteral("pdf"))) + int(o.has(QStringLiteral("xls"))) +
+            int(o.has(QStringLiteral("json"))) >
+        1)
+        throw ErroDeUso(QStringLiteral("use só um de --pdf, --xls e --json"));
     const RelatorioRetorno r = leRelatorioRetorno(db, retorno);
-    if (o.has(QStringLiteral("pdf"))) {
+    if (o.has(QStringLiteral("json"))) {
+        out(json::texto(relatorioRetornoJson(r)));
+    } else if (o.has(QStringLiteral("pdf"))) {
         gravaRelatorioPdf(r, o.value(QStringLiteral("pdf")));
         out(QStringLiteral("Relatório gravado em ") + o.value(QStringLiteral("pdf")));
     } else if (o.has(QStringLiteral("xls"))) {
@@ -416,6 +520,12 @@ int validar(const Options &o) {
         throw ErroDeUso(QStringLiteral("--gerador pede --db"));
     const Validacao v =
         validarArquivo(arquivo, o.value(QStringLiteral("db")), o.value(QStringLiteral("gerador")));
+    if (o.has(QStringLiteral("json"))) {
+        out(json::texto(validacaoJson(arquivo, v)));
+        if (v.problemas.empty()) return 0;
+        err(QStringLiteral("erro: %1 problema(s) em %2 registros.").arg(v.problemas.size()).arg(v.registros));
+        return 1;
+    }
     out(v.gerador.isEmpty()
             ? QStringLiteral("Estrutura do arquivo conferida (sem --db, os campos não são conferidos).")
             : QStringLiteral("Conferido com o layout que o gerador %1 grava.").arg(v.gerador));
@@ -467,15 +577,18 @@ const std::vector<Comando> &comandos() {
          simularBanco},
         {QStringLiteral("retorno importar"),
          {QStringLiteral(
-             "retorno importar --db DB --empresa C [--banco B] [--conta NUMERO] --arquivo ARQUIVO [--sim] "
-             "[--consultar] [--processar]")},
+              "retorno importar --db DB --empresa C [--banco B] [--conta NUMERO] --arquivo ARQUIVO [--sim] "
+              "[--consultar] [--processar] [--json]"),
+          QStringLiteral("retorno importar --db DB --empresa C --pasta PASTA [--processar] [--json]")},
          "importa o arquivo de retorno num novo retorno da empresa e, com --processar, processa as linhas; "
          "sem --banco ou --conta, o banco e a conta são reconhecidos pelo arquivo; nas contas do serviço de "
          "boletos (PM, PA) envia o arquivo ao serviço e, com --consultar, grava a conciliação que ele "
-         "devolve",
+         "devolve; com --pasta, cada arquivo da pasta cujo nome é o de um retorno de banco ou conta, "
+         "deixando de lado os já importados e os que não se sabe de que conta são",
          {QStringLiteral("db"), QStringLiteral("empresa"), QStringLiteral("banco"), QStringLiteral("conta"),
-          QStringLiteral("arquivo")},
-         {QStringLiteral("sim"), QStringLiteral("consultar"), QStringLiteral("processar")},
+          QStringLiteral("arquivo"), QStringLiteral("pasta")},
+         {QStringLiteral("sim"), QStringLiteral("consultar"), QStringLiteral("processar"),
+          QStringLiteral("json")},
          retornoImportar},
         {QStringLiteral("servico-boletos"),
          {QStringLiteral("servico-boletos --porta N [--dados PASTA] [--importador EXPORT]")},
@@ -493,28 +606,29 @@ const std::vector<Comando> &comandos() {
          retornoLer,
          QStringLiteral("arquivo")},
         {QStringLiteral("retorno relatorio"),
-         {QStringLiteral("retorno relatorio --db DB --retorno CHAVE [--pdf ARQUIVO | --xls ARQUIVO]")},
+         {QStringLiteral(
+             "retorno relatorio --db DB --retorno CHAVE [--pdf ARQUIVO | --xls ARQUIVO | --json]")},
          "mostra o que um retorno fez: linhas por ocorrência, títulos liquidados com valores e despesas, "
          "linhas "
          "rejeitadas com seus erros; no terminal, em PDF ou na planilha .xls das telas",
          {QStringLiteral("db"), QStringLiteral("retorno"), QStringLiteral("pdf"), QStringLiteral("xls")},
-         {},
+         {QStringLiteral("json")},
          retornoRelatorio},
         {QStringLiteral("validar"),
-         {QStringLiteral("validar ARQUIVO [--db DB [--gerador EXPORT]]")},
+         {QStringLiteral("validar ARQUIVO [--db DB [--gerador EXPORT]] [--json]")},
          "confere um arquivo de remessa ou de retorno: larguras, fim de linha CR LF, tipos e ordem dos "
          "registros, numeração, contagens dos trailers; com --db, os campos do layout que o gerador do banco "
          "grava (numéricos, textos fixos, dígito do nosso número)",
          {QStringLiteral("arquivo"), QStringLiteral("db"), QStringLiteral("gerador")},
-         {},
+         {QStringLiteral("json")},
          validar,
          QStringLiteral("arquivo")},
         {QStringLiteral("ciclo"),
-         {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT]")},
+         {QStringLiteral("ciclo --db DB --pasta PASTA [--liquidar PCT] [--json]")},
          "remessa, retorno simulado do banco, importação e processamento de cada remessa pendente; totais "
          "da base",
          {QStringLiteral("db"), QStringLiteral("pasta"), QStringLiteral("liquidar")},
-         {},
+         {QStringLiteral("json")},
          ciclo},
         {QStringLiteral("retorno"),
          {QStringLiteral("retorno --db DB [--empresa C] [--nao-modal]")},
@@ -561,9 +675,12 @@ QString usoGeral() {
             text += QStringLiteral("  cobranca ") + forma + u'\n';
         text += QStringLiteral("      ") + QString::fromUtf8(c.faz) + u'\n';
     }
-    text += QStringLiteral("\n  cobranca help COMANDO | COMANDO --help   o uso de um comando\n"
-                           "  cobranca --version                       a versão\n\n") +
-            QString::fromUtf8(kSobreDb);
+    text +=
+        QStringLiteral("\n  cobranca help COMANDO | COMANDO --help   o uso de um comando\n"
+                       "  cobranca --version                       a versão\n"
+                       "  -q, --quiet (em qualquer comando)        nada na saída de erros, a não ser o que "
+                       "falhou ou pede a atenção do operador\n\n") +
+        QString::fromUtf8(kSobreDb);
     return text;
 }
 
@@ -605,7 +722,14 @@ Options opcoes(const Comando &c, const QStringList &args) {
 
 } // namespace
 
-int run(const QStringList &arguments) {
+bool pedeSilencio(const QString &argument) {
+    return argument == u"-q" || argument == u"--quiet";
+}
+
+int run(const QStringList &todos) {
+    // --quiet goes with every command, wherever it is written.
+    QStringList arguments = todos;
+    silencioso() = arguments.removeIf(pedeSilencio) > 0;
     if (arguments.isEmpty()) {
         err(usoGeral());
         return 2;

@@ -12,4 +12,11 @@ inline void fusoHorarioLidoUmaVez() {
     if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
 }
 
+// --quiet: the command writes to standard error only what failed or needs the operator's
+// attention (no progress, no information, no questions answered for it).
+inline bool &silencioso() {
+    static bool valor = false;
+    return valor;
+}
+
 } // namespace host

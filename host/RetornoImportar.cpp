@@ -2,6 +2,7 @@
 
 #include "ArquivoComum.h"
 #include "Database.h"
+#include "JsonSaida.h"
 #include "ModuleLibrary.h"
 #include "Sessao.h"
 #include "erp/Routines.h"
@@ -18,6 +19,7 @@
 #include "session/Utilities.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QScopeGuard>
 #include <set>
 
@@ -32,6 +34,11 @@ bool empresaPermitida(platform::Connection &c, double empresa) {
     q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa);
     q.Open();
     return !q.IsEmpty();
+}
+
+platform::Error empresaRecusada(double empresa) {
+    return platform::Error(
+        QStringLiteral("Empresa %1 não encontrada ou não permitida ao usuário.").arg(qint64(empresa)));
 }
 
 bool bancoExiste(platform::Connection &c, double banco) {
@@ -145,6 +152,11 @@ bool cabecalhoNomeia(const QStringList &doArquivo, const ContaCandidata &conta) 
 
 } // namespace
 
+void confereEmpresa(const QString &db, double empresa) {
+    auto c = openDatabase(db);
+    if (!empresaPermitida(*c, empresa)) throw empresaRecusada(empresa);
+}
+
 ContaDoArquivo contaDoArquivo(const QString &db, double empresa, const QString &arquivo, double banco,
                               const std::function<void(const QString &, int, int)> &progresso) {
     // The readings of the candidate importers, then the chosen one's: one step more.
@@ -228,6 +240,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     Sessao sessao(connectionTextFor(pedido.db, pedido.empresa));
     platform::Connection &c = session::mainConnection();
     platform::ConsoleDialogs dialogos(pedido.sim);
+    dialogos.setOnlyAttention(pedido.soAtencao);
     dialogos.setPresetFile(arquivo.absoluteFilePath());
     // The processing's confirmations are what --processar asks for.
     for (const char *pergunta : {"Deseja realmente processar os títulos importados?",
@@ -240,9 +253,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
         if (pedido.progresso) pedido.progresso(p.etapa, p.feitos, p.total);
     };
 
-    if (!empresaPermitida(c, pedido.empresa))
-        throw platform::Error(QStringLiteral("Empresa %1 não encontrada ou não permitida ao usuário.")
-                                  .arg(qint64(pedido.empresa)));
+    if (!empresaPermitida(c, pedido.empresa)) throw empresaRecusada(pedido.empresa);
     if (!bancoExiste(c, pedido.banco))
         throw platform::Error(QStringLiteral("Banco %1 não encontrado ou sem rotina de retorno cadastrada.")
                                   .arg(qint64(pedido.banco)));
@@ -328,6 +339,7 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
     resultado.contas = lido.contas;
     resultado.observacoes = lido.observacoes;
     resultado.naoGravadas = lido.naoGravadas;
+    resultado.retornoAnterior = lido.retornoAnterior;
     if (!resultado.concluido) {
         resultado.falha =
             lido.retornoAnterior > 0
@@ -341,6 +353,53 @@ RetornoResultado importarRetorno(const RetornoPedido &pedido) {
 
     processa(c, dialogos, pedido, conta, resultado, progresso);
     return resultado;
+}
+
+QJsonObject retornoResultadoJson(const RetornoPedido &pedido, const RetornoResultado &r,
+                                 const QString &escolha) {
+    QJsonObject o;
+    o[json::kArquivo] = pedido.arquivo;
+    o[json::kCodigoEmpresa] = pedido.empresa;
+    o[json::kCodigoBanco] = pedido.banco;
+    o[json::kNumeroConta] = pedido.conta;
+    o[QStringLiteral("escolha")] = escolha.isEmpty() ? QJsonValue() : QJsonValue(escolha);
+    o[json::kSequencialRetorno] = r.retorno > 0 ? QJsonValue(r.retorno) : QJsonValue();
+    o[QStringLiteral("concluido")] = r.concluido;
+    o[QStringLiteral("falha")] = r.falha.isEmpty() ? QJsonValue() : QJsonValue(r.falha);
+    o[json::kLinhas] = r.linhas;
+    o[QStringLiteral("titulos_localizados")] = r.titulos;
+    o[QStringLiteral("contas_localizadas")] = r.contas;
+    o[QStringLiteral("linhas_com_observacoes")] = r.observacoes;
+    o[QStringLiteral("nao_gravadas")] = QJsonArray::fromStringList(r.naoGravadas);
+    QJsonValue servico;
+    if (r.servico) {
+        QJsonObject s;
+        s[QStringLiteral("protocolo")] = r.protocolo.isEmpty() ? QJsonValue() : QJsonValue(r.protocolo);
+        s[QStringLiteral("consultado")] = r.consultado;
+        s[QStringLiteral("linhas_conciliadas")] = r.conciliadas;
+        s[QStringLiteral("linhas_nao_conciliadas")] = r.naoConciliadas;
+        s[QStringLiteral("boletos_recusados")] = r.boletosRecusados;
+        servico = s;
+    }
+    o[QStringLiteral("servico_boletos")] = servico;
+    QJsonValue processamento;
+    if (pedido.processar && r.concluido && r.naoGravadas.isEmpty()) {
+        QJsonObject p;
+        p[QStringLiteral("situacao")] =
+            r.processamento == RetornoResultado::Processamento::Sucesso ? QStringLiteral("processado")
+            : r.processamento == RetornoResultado::Processamento::Falha ? QStringLiteral("rejeitado")
+                                                                        : QStringLiteral("nao_processado");
+        p[QStringLiteral("linhas_processadas")] = r.processadas;
+        p[QStringLiteral("linhas_rejeitadas")] = r.rejeitadas;
+        p[QStringLiteral("linhas_ignoradas")] = r.ignoradas;
+        p[QStringLiteral("erros")] = QJsonArray::fromStringList(r.erros);
+        p[QStringLiteral("avisos")] = QJsonArray::fromStringList(r.avisos);
+        p[QStringLiteral("recebimentos")] = r.recebimentos;
+        p[QStringLiteral("valor_recebido")] = json::valor(r.valorRecebido);
+        processamento = p;
+    }
+    o[QStringLiteral("processamento")] = processamento;
+    return o;
 }
 
 } // namespace host

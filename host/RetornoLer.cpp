@@ -1,8 +1,10 @@
 #include "RetornoLer.h"
 
 #include "ArquivoComum.h"
+#include "JsonSaida.h"
 #include "importers/Deteccao.h"
 #include "importers/Importers.h"
+#include "importers/RecordReader.h"
 #include "importers/reasons/Ocorrencias.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
@@ -17,40 +19,47 @@ namespace host {
 
 namespace {
 
-QJsonValue data(const QDate &d) {
-    return d.isValid() ? QJsonValue(d.toString(Qt::ISODate)) : QJsonValue();
-}
-
 QString dataTexto(const QJsonValue &v) {
     const QDate d = QDate::fromString(v.toString(), Qt::ISODate);
     return d.isValid() ? platform::DateToStr(d) : QString();
 }
 
+// A bank code is a number, as the ERP keeps it; null when the file has none.
+QJsonValue codigoBanco(const QString &texto) {
+    bool ok = false;
+    const int codigo = texto.trimmed().toInt(&ok);
+    return ok ? QJsonValue(codigo) : QJsonValue();
+}
+
+QString codigoBancoTexto(const QJsonValue &v) {
+    return v.isNull() ? QString() : QString::number(v.toInt()).rightJustified(3, u'0');
+}
+
 QString ocorrenciaTexto(const QJsonObject &o) {
-    const QString codigo = QStringLiteral("%1").arg(o[u"ocorrencia"].toInteger(), 2, 10, QChar(u'0'));
-    const QString texto = o[u"descricaoOcorrencia"].toString();
+    const QString codigo = QStringLiteral("%1").arg(o[json::kOcorrencia].toInteger(), 2, 10, QChar(u'0'));
+    const QString texto = o[json::kDescricaoOcorrencia].toString();
     return texto.isEmpty() ? codigo : codigo + u' ' + texto;
 }
 
 QJsonObject linhaJson(const importers::LinhaRetorno &l, int layout) {
     QJsonObject o;
-    o[u"linha"] = l.LINHA;
-    o[u"ocorrencia"] = l.CODIGO_OCORRENCIA;
-    o[u"descricaoOcorrencia"] = importers::reasons::descricaoOcorrencia(l.CODIGO_OCORRENCIA, layout);
-    o[u"motivos"] = l.MOTIVO_REJEICAO;
-    if (!l.MOTIVO_PROTESTO.isEmpty()) o[u"motivoProtesto"] = l.MOTIVO_PROTESTO;
-    o[u"nossoNumero"] = l.NOSSO_NUMERO;
-    o[u"seuNumero"] = l.SEU_NUMERO;
-    o[u"numeroTitulo"] = l.NUMERO_TITULO;
-    o[u"vencimento"] = data(l.DATA_VENCIMENTO);
-    o[u"movimento"] = data(l.DATA_MOVIMENTO);
-    o[u"credito"] = data(l.DATA_CREDITO);
-    o[u"valorPago"] = l.VALOR_PAGO;
-    o[u"despesa"] = l.VALOR_DESPESA;
-    o[u"desconto"] = l.VALOR_DESCONTO;
-    o[u"acrescimo"] = l.VALOR_ACRESCIMO;
-    o[u"encargos"] = l.VALOR_ENCARGOS;
-    o[u"problemas"] = QJsonArray::fromStringList(l.problemas + l.avisos);
+    o[json::kLinha] = l.LINHA;
+    o[json::kOcorrencia] = l.CODIGO_OCORRENCIA;
+    o[json::kDescricaoOcorrencia] = importers::reasons::descricaoOcorrencia(l.CODIGO_OCORRENCIA, layout);
+    o[json::kMotivos] = l.MOTIVO_REJEICAO;
+    o[json::kMotivoProtesto] = l.MOTIVO_PROTESTO.isEmpty() ? QJsonValue() : QJsonValue(l.MOTIVO_PROTESTO);
+    o[json::kNossoNumero] = l.NOSSO_NUMERO;
+    o[json::kSeuNumero] = l.SEU_NUMERO;
+    o[json::kNumeroTitulo] = l.NUMERO_TITULO;
+    o[json::kDataVencimento] = json::data(l.DATA_VENCIMENTO);
+    o[json::kDataMovimento] = json::data(l.DATA_MOVIMENTO);
+    o[json::kDataCredito] = json::data(l.DATA_CREDITO);
+    o[json::kValorPago] = json::valor(l.VALOR_PAGO);
+    o[json::kValorDespesa] = json::valor(l.VALOR_DESPESA);
+    o[json::kValorDesconto] = json::valor(l.VALOR_DESCONTO);
+    o[json::kValorAcrescimo] = json::valor(l.VALOR_ACRESCIMO);
+    o[json::kValorEncargos] = json::valor(l.VALOR_ENCARGOS);
+    o[json::kProblemas] = QJsonArray::fromStringList(l.problemas + l.avisos);
     return o;
 }
 
@@ -107,29 +116,29 @@ QJsonObject resumoJson(const LeituraPedido &pedido, const Escolha &e,
     doc[u"importador"] = d.importador;
     doc[u"detectado"] = !e.forcado;
     doc[u"alternativas"] = QJsonArray::fromStringList(d.alternativas);
-    doc[u"banco"] = d.banco;
+    doc[json::kCodigoBanco] = codigoBanco(d.banco);
     doc[u"largura"] = d.largura;
     doc[u"layout"] = d.layout;
     const importers::CabecalhoRetorno &h = leitura.cabecalho;
     QJsonObject cabecalho;
-    cabecalho[u"banco"] = h.banco;
-    cabecalho[u"nomeBanco"] = h.nomeBanco;
+    cabecalho[json::kCodigoBanco] = codigoBanco(h.banco);
+    cabecalho[u"nome_banco"] = h.nomeBanco;
     cabecalho[u"empresa"] = h.empresa;
     cabecalho[u"agencia"] = h.agencia;
     cabecalho[u"conta"] = h.conta;
-    cabecalho[u"dataArquivo"] = data(h.dataArquivo);
-    cabecalho[u"dataCredito"] = h.dataCredito;
+    cabecalho[u"data_arquivo"] = json::data(h.dataArquivo);
+    cabecalho[json::kDataCredito] = json::data(importers::RecordReader::dateFromText(h.dataCredito).date());
     doc[u"cabecalho"] = cabecalho;
     doc[u"registros"] = leitura.registros;
     doc[u"detalhes"] = leitura.detalhes;
     QJsonArray porOcorrencia;
     for (const auto &[codigo, t] : totais) {
         QJsonObject o;
-        o[u"ocorrencia"] = codigo;
-        o[u"descricaoOcorrencia"] = importers::reasons::descricaoOcorrencia(codigo, d.layout);
-        o[u"linhas"] = t.linhas;
-        o[u"valorPago"] = t.pago;
-        o[u"despesa"] = t.despesa;
+        o[json::kOcorrencia] = codigo;
+        o[json::kDescricaoOcorrencia] = importers::reasons::descricaoOcorrencia(codigo, d.layout);
+        o[json::kLinhas] = t.linhas;
+        o[json::kValorPago] = json::valor(t.pago);
+        o[json::kValorDespesa] = json::valor(t.despesa);
         porOcorrencia.append(o);
     }
     doc[u"totais"] = porOcorrencia;
@@ -211,7 +220,7 @@ QString textoCabecalho(const QJsonObject &doc, std::size_t linhas) {
               .arg(doc[u"importador"].toString(),
                    doc[u"detectado"].toBool() ? QStringLiteral("reconhecido pelo arquivo")
                                               : QStringLiteral("informado"),
-                   doc[u"banco"].toString())
+                   codigoBancoTexto(doc[json::kCodigoBanco]))
               .arg(doc[u"largura"].toInt())
               .arg(doc[u"layout"].toInt()));
     const QJsonArray alternativas = doc[u"alternativas"].toArray();
@@ -222,13 +231,13 @@ QString textoCabecalho(const QJsonObject &doc, std::size_t linhas) {
         linha(QStringLiteral("Também leem este banco: ") + nomes.join(QStringLiteral(", ")));
     }
     linha(QStringLiteral("Banco no cabeçalho: %1 %2")
-              .arg(h[u"banco"].toString(), h[u"nomeBanco"].toString())
+              .arg(codigoBancoTexto(h[json::kCodigoBanco]), h[u"nome_banco"].toString())
               .trimmed());
     if (!h[u"empresa"].toString().isEmpty())
         linha(QStringLiteral("Empresa no banco: ") + h[u"empresa"].toString());
     if (!h[u"agencia"].toString().isEmpty() || !h[u"conta"].toString().isEmpty())
         linha(QStringLiteral("Agência: %1  conta: %2").arg(h[u"agencia"].toString(), h[u"conta"].toString()));
-    linha(QStringLiteral("Data do arquivo: ") + dataTexto(h[u"dataArquivo"]));
+    linha(QStringLiteral("Data do arquivo: ") + dataTexto(h[u"data_arquivo"]));
     linha(QStringLiteral("Registros: %1  detalhes: %2  linhas: %3")
               .arg(doc[u"registros"].toInt())
               .arg(doc[u"detalhes"].toInt())
@@ -250,16 +259,16 @@ QString textoCabecalho(const QJsonObject &doc, std::size_t linhas) {
 QString textoLinha(const QJsonObject &o) {
     QString t;
     acrescentaLinha(t, QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9")
-                           .arg(o[u"linha"].toInteger(), 6)
+                           .arg(o[json::kLinha].toInteger(), 6)
                            .arg(ocorrenciaTexto(o).left(40), -40)
-                           .arg(o[u"nossoNumero"].toString(), -20)
-                           .arg(dataTexto(o[u"vencimento"]), -10)
-                           .arg(dataTexto(o[u"movimento"]), -10)
-                           .arg(dataTexto(o[u"credito"]), -10)
-                           .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
-                           .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10)
-                           .arg(o[u"motivos"].toString()));
-    for (const QJsonValue &p : o[u"problemas"].toArray())
+                           .arg(o[json::kNossoNumero].toString(), -20)
+                           .arg(dataTexto(o[json::kDataVencimento]), -10)
+                           .arg(dataTexto(o[json::kDataMovimento]), -10)
+                           .arg(dataTexto(o[json::kDataCredito]), -10)
+                           .arg(platform::FormatMoney(o[json::kValorPago].toDouble()), 14)
+                           .arg(platform::FormatMoney(o[json::kValorDespesa].toDouble()), 10)
+                           .arg(o[json::kMotivos].toString()));
+    for (const QJsonValue &p : o[json::kProblemas].toArray())
         acrescentaLinha(t, QStringLiteral("        problema: ") + p.toString());
     return t;
 }
@@ -273,35 +282,43 @@ QString textoTotais(const QJsonObject &doc) {
         const QJsonObject o = v.toObject();
         linha(QStringLiteral("  %1  %2 linha(s)  valor pago %3  despesas %4")
                   .arg(ocorrenciaTexto(o), -44)
-                  .arg(o[u"linhas"].toInt(), 4)
-                  .arg(platform::FormatMoney(o[u"valorPago"].toDouble()), 14)
-                  .arg(platform::FormatMoney(o[u"despesa"].toDouble()), 10));
+                  .arg(o[json::kLinhas].toInt(), 4)
+                  .arg(platform::FormatMoney(o[json::kValorPago].toDouble()), 14)
+                  .arg(platform::FormatMoney(o[json::kValorDespesa].toDouble()), 10));
     }
     return t;
 }
 
 enum class TipoCsv { Texto, Numero, Valor };
 const struct {
-    const char *nome;
+    const QString &nome;
     TipoCsv tipo;
-} kColunasCsv[] = {
-    {"linha", TipoCsv::Numero},      {"ocorrencia", TipoCsv::Numero}, {"descricaoOcorrencia", TipoCsv::Texto},
-    {"nossoNumero", TipoCsv::Texto}, {"seuNumero", TipoCsv::Texto},   {"vencimento", TipoCsv::Texto},
-    {"movimento", TipoCsv::Texto},   {"credito", TipoCsv::Texto},     {"valorPago", TipoCsv::Valor},
-    {"despesa", TipoCsv::Valor},     {"desconto", TipoCsv::Valor},    {"acrescimo", TipoCsv::Valor},
-    {"encargos", TipoCsv::Valor},    {"motivos", TipoCsv::Texto}};
+} kColunasCsv[] = {{json::kLinha, TipoCsv::Numero},
+                   {json::kOcorrencia, TipoCsv::Numero},
+                   {json::kDescricaoOcorrencia, TipoCsv::Texto},
+                   {json::kNossoNumero, TipoCsv::Texto},
+                   {json::kSeuNumero, TipoCsv::Texto},
+                   {json::kDataVencimento, TipoCsv::Texto},
+                   {json::kDataMovimento, TipoCsv::Texto},
+                   {json::kDataCredito, TipoCsv::Texto},
+                   {json::kValorPago, TipoCsv::Valor},
+                   {json::kValorDespesa, TipoCsv::Valor},
+                   {json::kValorDesconto, TipoCsv::Valor},
+                   {json::kValorAcrescimo, TipoCsv::Valor},
+                   {json::kValorEncargos, TipoCsv::Valor},
+                   {json::kMotivos, TipoCsv::Texto}};
 
 QString csvCabecalho() {
     QStringList cabecalho;
     for (const auto &c : kColunasCsv)
-        cabecalho << QString::fromLatin1(c.nome);
+        cabecalho << c.nome;
     return cabecalho.join(u';') + u'\n';
 }
 
 QString csvLinha(const QJsonObject &o) {
     QStringList campos;
     for (const auto &c : kColunasCsv) {
-        const QJsonValue campo = o[QLatin1StringView(c.nome)];
+        const QJsonValue campo = o[c.nome];
         campos << (c.tipo == TipoCsv::Valor    ? valor(campo)
                    : c.tipo == TipoCsv::Numero ? QString::number(campo.toInteger())
                                                : csvCampo(campo.toString()));

@@ -88,6 +88,10 @@ COBRANCA_EXPORT int32_t LibExit(void) {
 }
 }
 
+extern "C" COBRANCA_EXPORT const char *cobranca_versao(void) {
+    return COBRANCA_VERSION;
+}
+
 // One export per remittance generator of the catalogue.
 #define COBRANCA_EXPORT_GENERATOR(name)                                                                      \
     extern "C" COBRANCA_EXPORT int32_t name(cobranca::TF_ArquivoRemessaDetalhe **Form) {                     \

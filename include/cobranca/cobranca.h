@@ -11,9 +11,17 @@
 
 #include <stdint.h>
 
+/* The version of the module this header describes. A host can compare it with the loaded
+ * library's own (cobranca_versao) before it calls anything else. */
+#define COBRANCA_VERSION_MAJOR 0
+#define COBRANCA_VERSION_MINOR 1
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The loaded library's version, "MAJOR.MINOR.PATCH" ("0.1.0"); a text the module owns. */
+const char *cobranca_versao(void);
 
 /* Configures and opens the main connection. The text holds lines "NAME=value" (CR, LF or CR LF):
  * "SERVER NAME" (SQLite: the database folder; PostgreSQL: libpq keywords), "USER NAME",

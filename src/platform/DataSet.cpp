@@ -109,7 +109,13 @@ Field *DataSet::FindField(const QString &name) {
 
 Field &DataSet::FieldByName(const QString &name) {
     Field *f = FindField(name);
-    if (!f) fail(QStringLiteral("Field '%1' not found").arg(name));
+    // In the operator's words, with the dataset that lacks the column when it has a name (a host's
+    // remittance context names each of its datasets).
+    if (!f)
+        throw Error(
+            Name.isEmpty()
+                ? QStringLiteral("Campo \"%1\" não encontrado.").arg(name)
+                : QStringLiteral("Campo \"%1\" não encontrado no conjunto de dados \"%2\".").arg(name, Name));
     return *f;
 }
 

@@ -117,7 +117,8 @@ ModalResult ConsoleDialogs::messageBox(const QString &text, const QString &capti
                                : question && answerYes_      ? positiveAnswer(buttons)
                                                              : negativeAnswer(buttons);
     shown.push_back({text, caption, icon, buttons, answer});
-    if (!quiet_) {
+    const bool attention = icon == MsgIcon::Warning || icon == MsgIcon::Error;
+    if (!quiet_ && (attention || !onlyAttention_)) {
         QString line = caption.isEmpty() ? text : caption + QStringLiteral(" ") + text;
         line.replace(u'\r', u'\n');
         if (question)

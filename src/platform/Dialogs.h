@@ -123,11 +123,15 @@ public:
     // The answer to one question, whatever the flag says.
     void setAnswer(const QString &text, ModalResult answer) { answers_[text] = answer; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Only what needs the person's attention is shown (warnings and errors); information and the
+    // questions answered for them are not.
+    void setOnlyAttention(bool only) { onlyAttention_ = only; }
     std::vector<ShownMessage> shown;
 
 private:
     bool answerYes_;
     bool quiet_ = false;
+    bool onlyAttention_ = false;
     std::optional<QString> presetFile_;
     QHash<QString, ModalResult> answers_;
 };

@@ -18,7 +18,8 @@ platform::FieldType tipoDoModulo(cobranca::FieldType tipo) {
 }
 } // namespace
 
-DadosDoHost::DadosDoHost(cobranca::HostDataSet &host) : host_(host) {
+DadosDoHost::DadosDoHost(cobranca::HostDataSet &host, const QString &nome) : host_(host) {
+    Name = nome;
     if (host_.Active()) load();
 }
 
@@ -47,9 +48,12 @@ void DadosDoHost::Close() {
 }
 
 ContextoRemessa::ContextoRemessa(cobranca::TF_ArquivoRemessaDetalhe &tela)
-    : qryRemessaCNAB400(tela.qryRemessaCNAB400), rgLayout(tela.rgLayout),
-      NomeArquivoRemessa(tela.NomeArquivoRemessa), Q_ArquivoReal(tela.Q_ArquivoReal),
-      Q_ArquivoItau(tela.Q_ArquivoItau), Q_Parametros(tela.Q_Parametros), Q_Banco(tela.Q_Banco),
-      Q_BradescoRegistro7(tela.Q_BradescoRegistro7) {}
+    : qryRemessaCNAB400(tela.qryRemessaCNAB400, QStringLiteral("qryRemessaCNAB400")), rgLayout(tela.rgLayout),
+      NomeArquivoRemessa(tela.NomeArquivoRemessa),
+      Q_ArquivoReal(tela.Q_ArquivoReal, QStringLiteral("Q_ArquivoReal")),
+      Q_ArquivoItau(tela.Q_ArquivoItau, QStringLiteral("Q_ArquivoItau")),
+      Q_Parametros(tela.Q_Parametros, QStringLiteral("Q_Parametros")),
+      Q_Banco(tela.Q_Banco, QStringLiteral("Q_Banco")),
+      Q_BradescoRegistro7(tela.Q_BradescoRegistro7, QStringLiteral("Q_BradescoRegistro7")) {}
 
 } // namespace remittance

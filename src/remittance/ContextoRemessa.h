@@ -2,7 +2,7 @@
 // The host's remittance screen as the generators read it. The host hands over plain datasets (see
 // cobranca/ArquivoRemessa.h); here each becomes a dataset of the module with the host's columns and
 // rows, so a layout reads it with the cursor, FieldByName and the conversions of every other
-// dataset, and a missing column raises the same field-not-found error.
+// dataset, and a missing column raises the same field-not-found error, naming the host's dataset.
 
 #include "cobranca/ArquivoRemessa.h"
 #include "platform/ClientDataSet.h"
@@ -13,7 +13,7 @@ namespace remittance {
 // of the parameters a generator set (OnOpen of the host's dataset).
 class DadosDoHost : public platform::ClientDataSet {
 public:
-    explicit DadosDoHost(cobranca::HostDataSet &host);
+    DadosDoHost(cobranca::HostDataSet &host, const QString &nome);
     QVariant ParamByName(const QString &name) const { return host_.ParamByName(name); }
     void setParam(const QString &name, const QVariant &value) { host_.setParam(name, value); }
     void Open() override;

@@ -27,10 +27,23 @@ TEST_P(Ciclo, settlesThePaidDemoTitlesOnceWithTheirReceiptsAndBankMovements) {
         0);
     hosttest::permiteEmpresas(target(), {1, 2});
     const QString pasta = QDir(db->folder()).filePath(QStringLiteral("ciclo"));
+    // A percentage out of range is told before anything is written.
+    const Execucao fora =
+        cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), target(), QStringLiteral("--pasta"), pasta,
+                  QStringLiteral("--liquidar"), QStringLiteral("150")});
+    EXPECT_EQ(fora.code, 2) << fora.err.toStdString();
+    EXPECT_FALSE(QDir(pasta).exists());
+    {
+        auto c = host::openDatabase(target());
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RETORNO")).toInt(), 0);
+    }
+
+    // Quiet: the screens' messages of each import and processing stay off standard error.
     const Execucao r =
         cobranca({QStringLiteral("ciclo"), QStringLiteral("--db"), target(), QStringLiteral("--pasta"), pasta,
-                  QStringLiteral("--liquidar"), QStringLiteral("50")});
+                  QStringLiteral("--liquidar"), QStringLiteral("50"), QStringLiteral("--quiet")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("falha:"))) << r.out.toStdString();
 
     // One row per remittance: sent, returned, settled, rejected.

@@ -81,15 +81,15 @@ TEST(RetornoLer, readsTheFileByTheBankItsHeaderNamesInEachForm) {
         cobranca({QStringLiteral("retorno"), QStringLiteral("ler"), arquivo, QStringLiteral("--json")});
     ASSERT_EQ(json.code, 0) << json.err.toStdString();
     const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    EXPECT_EQ(doc[u"banco"].toString(), "237");
-    EXPECT_EQ(doc[u"cabecalho"].toObject()[u"dataArquivo"].toString(), "2015-05-15");
+    EXPECT_EQ(doc[u"codigo_banco"].toInt(), 237);
+    EXPECT_EQ(doc[u"cabecalho"].toObject()[u"data_arquivo"].toString(), "2015-05-15");
     const QJsonArray linhas = doc[u"linhas"].toArray();
     ASSERT_EQ(linhas.size(), 3);
     const QJsonObject rejeitada = linhas[1].toObject();
     EXPECT_EQ(rejeitada[u"ocorrencia"].toInt(), 3);
-    EXPECT_EQ(rejeitada[u"descricaoOcorrencia"].toString(), "Entrada Rejeitada");
+    EXPECT_EQ(rejeitada[u"descricao_ocorrencia"].toString(), "Entrada Rejeitada");
     EXPECT_FALSE(rejeitada[u"motivos"].toString().isEmpty()); // reasons 08 and 24, described
-    EXPECT_EQ(linhas[0].toObject()[u"credito"].toString(), "2015-05-16");
+    EXPECT_EQ(linhas[0].toObject()[u"data_credito"].toString(), "2015-05-16");
     EXPECT_EQ(doc[u"totais"].toArray().size(), 2);
 
     const Execucao csv = cobranca({QStringLiteral("retorno"), QStringLiteral("ler"),
@@ -97,7 +97,7 @@ TEST(RetornoLer, readsTheFileByTheBankItsHeaderNamesInEachForm) {
     ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
     const QStringList rows = csv.out.trimmed().split(u'\n');
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_TRUE(rows[0].startsWith(u"linha;ocorrencia;descricaoOcorrencia;nossoNumero"));
+    EXPECT_TRUE(rows[0].startsWith(u"linha;ocorrencia;descricao_ocorrencia;nosso_numero"));
     EXPECT_TRUE(rows[1].startsWith(u"2;6;Liquidação;00000000030;"));
     EXPECT_TRUE(rows[1].contains(u";1450.00;1.60;")) << rows[1].toStdString();
 }

@@ -37,9 +37,20 @@ int main(int argc, char **argv) {
     int32_t (*abreRetornos)(int32_t, int32_t) =
         (int32_t(*)(int32_t, int32_t))dlsym(lib, "Ex_F_ArquivoRetorno");
     int32_t (*libExit)(void) = (int32_t(*)(void))dlsym(lib, "LibExit");
-    if (!dbSync || !setEmpresa || !abreRetornos || !libExit) {
+    const char *(*versao)(void) = (const char *(*)(void))dlsym(lib, "cobranca_versao");
+    if (!dbSync || !setEmpresa || !abreRetornos || !libExit || !versao) {
         fprintf(stderr, "missing export\n");
         return 1;
+    }
+
+    /* The library is the version the header describes. */
+    char esperada[32];
+    snprintf(esperada, sizeof esperada, "%d.%d.", COBRANCA_VERSION_MAJOR, COBRANCA_VERSION_MINOR);
+    printf("cobranca_versao -> %s\n", versao());
+    if (strncmp(versao(), esperada, strlen(esperada)) != 0) {
+        fprintf(stderr, "c_host: library %s, header %d.%d\n", versao(), COBRANCA_VERSION_MAJOR,
+                COBRANCA_VERSION_MINOR);
+        ++failures;
     }
 
     /* The error paths: nothing connected, nothing to connect to, no screen object, no display. */

@@ -37,6 +37,10 @@ echo "installed: $(cd "$prefix" && find . -type f | wc -l) files, $(basename "$(
 
 # The C host, against the installed header: every export's error path, then a session.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
+# A C host needs no Qt: the library carries its own dependencies.
+if pkg-config --cflags --libs cobranca | grep -i qt >/dev/null; then
+  echo "pkg-config cobranca names Qt: $(pkg-config --cflags --libs cobranca)"; exit 1
+fi
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Werror $(pkg-config --cflags cobranca) -o "$work/c_host" \
   "$source/tests/install/c_host.c" -ldl
