@@ -29,6 +29,17 @@ const QString kMsgUtf8 = QStringLiteral(
     "O arquivo está gravado em UTF-8, com caracteres de mais de um byte: os campos ficariam fora das "
     "posições do layout. Importe o arquivo como o banco o enviou. Nenhuma linha foi importada.");
 
+bool isHeader400(const RecordReader &r) {
+    return r.raw(1, 2) == u"02";
+}
+
+void leCabecalho400(const RecordReader &r, CabecalhoRetorno &c, const Cabecalho400 &campos) {
+    c.banco = r.text(77, 3);
+    c.nomeBanco = r.text(campos.nomeBanco);
+    c.empresa = r.text(campos.empresa);
+    c.dataArquivo = r.date(campos.data).date();
+}
+
 QString fileNameMessage(const QString &label) {
     return QStringLiteral("Nome do arquivo fora do padrão para ") + label +
            QStringLiteral("\rVerifique os prefixos e extensões de retorno, cadastrados no Banco.");

@@ -58,6 +58,17 @@ struct ImporterLayout {
     std::function<bool(ImportTarget &, LeituraRetorno &)> prepare;
 };
 
+// The CNAB 400 return header ("02RETORNO") as the banks write it: the company's code at the bank
+// from position 27, the bank's code at 77-79 and its name from 80, the file's date (DDMMYY) from
+// 95. Where a bank moves or widens one of these, its layout gives its own span.
+struct Cabecalho400 {
+    Span empresa{27, 20};
+    Span nomeBanco{80, 15};
+    Span data{95, 6};
+};
+bool isHeader400(const RecordReader &record);
+void leCabecalho400(const RecordReader &record, CabecalhoRetorno &cabecalho, const Cabecalho400 &campos = {});
+
 // The layout of the member exported under `exportName` among a family's member table, each member's
 // layout made once by `layoutOf`; nullptr when the name is not a member's.
 template <typename Member, std::size_t N>

@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/Values.h"
 
+#include <optional>
+
 namespace platform {
 
 struct ClientDataSet::Statement {
@@ -257,7 +259,8 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
         columns.keys.push_back(FieldByName(k).Index());
 
     const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction) connection.startTransaction();
+    std::optional<Transaction> own;
+    if (ownTransaction) own.emplace(connection);
     int errors = 0;
     std::vector<int> failedRows;
     std::vector<Row> failedDeletes;
@@ -265,44 +268,38 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     // each change gets a savepoint so a refused row can be skipped.
     const bool guarded = !ownTransaction && connection.dialect().failedStatementAbortsTransaction();
     const int first = std::min(firstChanged_, int(rows_.size()));
-    try {
-        const auto attempt = [&](UpdateKind kind, const Row &values, const Row &original) -> bool {
-            try {
-                if (guarded) {
-                    Savepoint row(connection, QStringLiteral("APLICA_LINHA"));
-                    applyRow(columns, kind, values, original);
-                    row.release();
-                } else {
-                    applyRow(columns, kind, values, original);
-                }
-                return true;
-            } catch (const Error &e) {
-                ++errors;
-                const UpdateError error{kind, e.message(), values, original};
-                const ReconcileAction action = OnReconcileError ? OnReconcileError(*this, error)
-                                               : (maxErrors >= 0 && errors > maxErrors)
-                                                   ? ReconcileAction::Abort
-                                                   : ReconcileAction::Skip;
-                if (action == ReconcileAction::Abort) throw;
-                return false;
+    // A failure leaves through the guard, which rolls its own transaction back.
+    const auto attempt = [&](UpdateKind kind, const Row &values, const Row &original) -> bool {
+        try {
+            if (guarded) {
+                Savepoint row(connection, QStringLiteral("APLICA_LINHA"));
+                applyRow(columns, kind, values, original);
+                row.release();
+            } else {
+                applyRow(columns, kind, values, original);
             }
-        };
-        for (const Row &d : deleted_)
-            if (!attempt(UpdateKind::Delete, d, d)) failedDeletes.push_back(d);
-        for (int i = first; i < int(rows_.size()); ++i) {
-            bool failed = false;
-            if (status_[i] == RowStatus::Inserted)
-                failed = !attempt(UpdateKind::Insert, rows_[i], Row());
-            else if (status_[i] == RowStatus::Modified)
-                failed =
-                    !attempt(UpdateKind::Modify, rows_[i], original_[i].isEmpty() ? rows_[i] : original_[i]);
-            if (failed) failedRows.push_back(i);
+            return true;
+        } catch (const Error &e) {
+            ++errors;
+            const UpdateError error{kind, e.message(), values, original};
+            const ReconcileAction action = OnReconcileError ? OnReconcileError(*this, error)
+                                           : (maxErrors >= 0 && errors > maxErrors) ? ReconcileAction::Abort
+                                                                                    : ReconcileAction::Skip;
+            if (action == ReconcileAction::Abort) throw;
+            return false;
         }
-        if (ownTransaction) connection.commit();
-    } catch (...) {
-        if (ownTransaction) connection.rollback();
-        throw;
+    };
+    for (const Row &d : deleted_)
+        if (!attempt(UpdateKind::Delete, d, d)) failedDeletes.push_back(d);
+    for (int i = first; i < int(rows_.size()); ++i) {
+        bool failed = false;
+        if (status_[i] == RowStatus::Inserted)
+            failed = !attempt(UpdateKind::Insert, rows_[i], Row());
+        else if (status_[i] == RowStatus::Modified)
+            failed = !attempt(UpdateKind::Modify, rows_[i], original_[i].isEmpty() ? rows_[i] : original_[i]);
+        if (failed) failedRows.push_back(i);
     }
+    if (own) own->commit();
     std::size_t nextFailed = 0;
     for (int i = first; i < int(rows_.size()); ++i) {
         if (nextFailed < failedRows.size() && failedRows[nextFailed] == i) {

@@ -35,6 +35,8 @@ struct ConnectionParams {
     bool create = false; // SQLite: create missing schema files (only when making a new database)
 };
 
+class Transaction;
+
 class Connection {
 public:
     explicit Connection(const QString &name);
@@ -66,10 +68,8 @@ public:
     // Runs a statement without parameters or rows (session settings, DDL).
     void execute(const QString &sql);
 
-    // Transactions with read-committed isolation (SQLite serialises writers, which is stricter).
-    void startTransaction();
-    void commit();
-    void rollback();
+    // Transactions with read-committed isolation (SQLite serialises writers, which is stricter),
+    // opened and ended only through a Transaction guard.
     bool inTransaction() const { return inTransaction_; }
 
     // Next value of a sequence given as "SCHEMA.SQ_NAME".
@@ -82,6 +82,10 @@ public:
     bool tableExists(const QString &qualifiedTable) { return !tableColumns(qualifiedTable).isEmpty(); }
 
 private:
+    friend class Transaction;
+    void startTransaction();
+    void commit();
+    void rollback();
     void openSqlite();
     void openPostgres();
 

@@ -76,8 +76,11 @@ public:
     void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
                             double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
                             double &cobrancaCaucionada, double carteirabanco) override {
-        s_.matching_.LocalizaChaveConta(codigoBanco, numeroConta, identificacaoEmpresaBanco, chaveTitulo,
-                                        chaveConta, chaveContaOriginal, cobrancaCaucionada, carteirabanco);
+        const ContaLocalizada r = s_.matching_.LocalizaChaveConta(
+            codigoBanco, numeroConta, identificacaoEmpresaBanco, chaveTitulo, chaveConta, carteirabanco);
+        chaveConta = r.conta;
+        chaveContaOriginal = r.contaOriginal;
+        if (r.caucionada) cobrancaCaucionada = *r.caucionada;
     }
     double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
                                     double SeqConta) override {
@@ -176,6 +179,12 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
             transacao_->commit();
         }
         transacao_.reset();
+    } catch (const RecusaDosParametros &recusa) { // said once nothing of the import is left
+        transacao_.reset();
+        returns::ExibeMensagem(dialogs_(), recusa.mensagem(), TtipoMensagem::alerta);
+        resultado_ = {};
+        resultado_.recusada = true;
+        return resultado_;
     } catch (const platform::SilentAbort &) { // refused, after its own message
         transacao_.reset();
         const double anterior = resultado_.retornoAnterior;

@@ -4,7 +4,6 @@
 #include "erp/RegrasBanco.h"
 #include "erp/Routines.h"
 #include "erp/Schema.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
@@ -181,8 +180,6 @@ struct EscritaLinha {
             field(name).setAsString(platform::VarToStr(value));
     }
 };
-
-const QString kCaptionAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 // What completing a line reads of its title, in this order.
 enum TituloColuna {
@@ -420,7 +417,6 @@ double Matching::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo
     // 4. Same digits, on any account.
     if (found == 0) found = byDigits(false);
 
-    platform::dialogs().processMessages();
     return found;
 }
 
@@ -441,21 +437,21 @@ double Matching::LocalizaTituloFactoring(double codigoBanco, const QString &iden
 
 // ================================================================ accounts
 
-void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
-                                  const QString &identificacaoEmpresaBanco, double chaveTitulo,
-                                  double &chaveConta, double &chaveContaOriginal, double &cobrancaCaucionada,
-                                  double carteirabanco) {
+ContaLocalizada Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
+                                             const QString &identificacaoEmpresaBanco, double chaveTitulo,
+                                             double chaveContaInformada, double carteirabanco) {
     if (!cache_) cache_ = std::make_unique<Cache>(c_);
     Cache &cache = *cache_;
     if (!cache.accountsByKey) {
         cache.accountsByKey.emplace();
         loadAccounts(c_, *cache.accountsByKey, cache.accounts);
     }
-    chaveContaOriginal = 0;
+    ContaLocalizada r;
+    double &chaveConta = r.conta, &chaveContaOriginal = r.contaOriginal;
     auto take = [&](const Account &a) {
         chaveConta = platform::VarIsNull(a.credito) ? a.key : platform::VarToFloat(a.credito);
         chaveContaOriginal = a.key;
-        cobrancaCaucionada = a.caucionada;
+        r.caucionada = a.caucionada;
     };
     static const BankAccounts none;
     const auto bankIt = cache.accounts.constFind(codigoBanco);
@@ -466,9 +462,7 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
     const QString numero = integralText(numeroConta);
 
     // 1. The account the caller already knows.
-    const double incoming = chaveConta;
-    chaveConta = 0;
-    const auto known = cache.accountsByKey->constFind(incoming);
+    const auto known = cache.accountsByKey->constFind(chaveContaInformada);
     if (known != cache.accountsByKey->constEnd()) take(*known);
     // 2. By account number.
     if (chaveConta == 0) takeRow(find(bank.numero, numero));
@@ -497,6 +491,7 @@ void Matching::LocalizaChaveConta(double codigoBanco, double numeroConta,
     // 7. Sicredi files name the account by the beneficiary code.
     if (chaveConta == 0 && erp::regras::contaPeloCodigoCedente(int(codigoBanco)))
         takeRow(find(bank.cedente, numero));
+    return r;
 }
 
 // ================================================================ completing a line
@@ -683,13 +678,10 @@ bool Matching::BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, do
     const QVariant abatimento = col(INSTRUCAO_ABATIMENTO_COBRANCA);
     if (platform::VarToStr(col(TIPO_DESCONTO_COBRANCA)).trimmed() == u"I" &&
         (platform::VarIsNull(abatimento) || platform::VarToFloat(abatimento) <= 0)) {
-        platform::dialogs().messageBox(
-            QStringLiteral(
-                "Nos parametros financeiros foi informado que quando houver desconto terá que gerar "
-                "uma instrução de abatimento porém a mesma não foi configurada, por favor, informe-a "
-                "na aba \"Cobrança, quadro Arquivos Remessa/Retorno, campo Forma de Desconto"),
-            kCaptionAdvertencia, platform::MsgIcon::Warning, platform::mbOK);
-        platform::Abort();
+        throw RecusaDosParametros(QStringLiteral(
+            "Nos parametros financeiros foi informado que quando houver desconto terá que gerar "
+            "uma instrução de abatimento porém a mesma não foi configurada, por favor, informe-a "
+            "na aba \"Cobrança, quadro Arquivos Remessa/Retorno, campo Forma de Desconto"));
     }
     // 9. The company's settlement settings; history and settlement type of the account's wallet win.
     if (SetarDadosParametros) copiaParametros(linha, dados, ContaCorrenteOriginal, TituloReceber, true);

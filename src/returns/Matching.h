@@ -14,8 +14,30 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 namespace returns {
+
+// The account a line or a file belongs to.
+struct ContaLocalizada {
+    double conta = 0;         // where its money is booked: the account's settlement account, or itself
+    double contaOriginal = 0; // the account found (0: none)
+    // The found account's guaranteed-collection flag; unset when no account was found.
+    std::optional<double> caucionada;
+};
+
+// The company's settings forbid completing a line: the whole import stops. Raised inside the
+// import's transaction; the caller shows `mensagem` once the transaction is undone.
+class RecusaDosParametros : public std::exception {
+public:
+    explicit RecusaDosParametros(const QString &mensagem) : mensagem_(mensagem), utf8_(mensagem.toUtf8()) {}
+    const QString &mensagem() const { return mensagem_; }
+    const char *what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString mensagem_;
+    QByteArray utf8_;
+};
 
 class Matching {
 public:
@@ -37,12 +59,13 @@ public:
     double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
                                     double SeqConta);
     double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo);
-    void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
-                            double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
-                            double &cobrancaCaucionada, double carteirabanco);
+    // `chaveConta`: the account the caller already knows (0: none).
+    ContaLocalizada LocalizaChaveConta(double codigoBanco, double numeroConta,
+                                       const QString &identificacaoEmpresaBanco, double chaveTitulo,
+                                       double chaveConta, double carteirabanco);
     // Completes the current row of `linha` (a return line in edit or insert state). `codigoBanco`
-    // is the return's bank. Raises the silent abort after its warning when the company discounts
-    // by rebate instruction without one configured.
+    // is the return's bank. Raises RecusaDosParametros when the company discounts by rebate
+    // instruction without one configured.
     bool BuscaDadosTitulo(platform::DataSet &linha, double codigoBanco, double ContaCorrente,
                           double ContaCorrenteOriginal, double TituloReceber, bool SetarDadosOcorrencia,
                           bool SetarDadosParametros, bool SetarValorRecebimento, bool SetarDadosConta,

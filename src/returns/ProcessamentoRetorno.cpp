@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
+#include "returns/DecisaoLinha.h"
 #include "returns/LinhasRetorno.h"
 #include "returns/LiquidacaoRetorno.h"
 #include "returns/ServicoBoletos.h"
@@ -77,12 +78,10 @@ enum Item {
 // One run: what it read once, what it has done so far.
 struct ProcessamentoRetorno::Execucao {
     Execucao(ProcessamentoRetorno &s, const PedidoProcessamento &pedido)
-        : c(s.c_), d(s.dialogs_()), m(s.matching_), p(pedido), linhas(c, sqlLinhasRetorno()),
-          progresso(s.progresso_) {}
+        : c(s.c_), m(s.matching_), p(pedido), linhas(c, sqlLinhasRetorno()), progresso(s.progresso_) {}
 
     Connection &c;
-    Dialogs &d;
-    Matching &m;
+    Matching &m; // no dialogs here: the run shows nothing inside its transaction
     const PedidoProcessamento &p;
     Query linhas;
     const ObservadorProgresso &progresso;
@@ -115,6 +114,8 @@ struct ProcessamentoRetorno::Execucao {
     // Payments that reached a title already settled: booked nowhere, so the operator is told and
     // the run keeps them as error rows of its log.
     QList<ErroLinha> avisos;
+    // Messages of the lines' own checks, shown once the run is over (never inside its transaction).
+    QStringList mensagens;
     int linhaAtual = 0;
 
     // ---- the current line
@@ -131,6 +132,7 @@ struct ProcessamentoRetorno::Execucao {
     bool linhasAtivas(bool &liquidados) const;
     QString dataBaixaDaConta(double conta);
     QVariantList novoItem();
+    LinhaADecidir aDecidir(const LiquidacaoRetorno::Titulo &estado, double instrucao);
     void processaLinha(LiquidacaoRetorno &liquidacao, platform::KeyBlock &idsItem);
     void rejeita(const QString &erro);
     double tipoBaixaDoBordero(double bordero);
@@ -309,41 +311,41 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
     const double processadorInicio = tempoDeProcessador();
     const int total = e.linhas.RecordCount();
     matching_.reset();
-    c_.startTransaction();
     try {
-        e.leParametros();
-        LiquidacaoRetorno liquidacao(c_);
-        KeyBlock idsItem(c_, QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO_ITEM"), std::min(total, 256));
-        for (e.linhaAtual = 0; e.linhaAtual < total; ++e.linhaAtual) {
-            e.processaLinha(liquidacao, idsItem);
-            if (progresso_ && (e.linhaAtual % 256 == 0 || e.linhaAtual + 1 == total))
-                progresso_({QStringLiteral("Processando linhas"), e.linhaAtual + 1, total});
-            d.processMessages();
+        {
+            // Any exception, of whatever kind, rolls the run back as it leaves this scope.
+            Transaction t(c_);
+            e.leParametros();
+            LiquidacaoRetorno liquidacao(c_);
+            KeyBlock idsItem(c_, QStringLiteral("ORBIS_FIN.SQ_LOG_RETORNO_ITEM"), std::min(total, 256));
+            for (e.linhaAtual = 0; e.linhaAtual < total; ++e.linhaAtual) {
+                e.processaLinha(liquidacao, idsItem);
+                if (progresso_ && (e.linhaAtual % 256 == 0 || e.linhaAtual + 1 == total))
+                    progresso_({QStringLiteral("Processando linhas"), e.linhaAtual + 1, total});
+            }
+            liquidacao.encerra();
+            // All lines went through: commit; any rejected line: roll back.
+            if (e.r.rejeitados == 0) {
+                e.sucesso();
+                t.commit();
+                e.r.resultado = Resultado::Sucesso;
+            } else {
+                e.r.resultado = Resultado::Falha;
+            }
         }
-        liquidacao.encerra();
-        // All lines went through: commit; any rejected line: roll back.
-        if (e.r.rejeitados == 0) {
-            e.sucesso();
-            c_.commit();
-            e.r.segundos = cronometro.nsecsElapsed() / 1e9;
-            e.r.segundosProcessador = tempoDeProcessador() - processadorInicio;
-            e.r.resultado = Resultado::Sucesso;
-        } else {
-            c_.rollback();
-            e.r.segundos = cronometro.nsecsElapsed() / 1e9;
-            e.r.segundosProcessador = tempoDeProcessador() - processadorInicio;
-            e.r.resultado = Resultado::Falha;
-            e.falha();
-        }
+        e.r.segundos = cronometro.nsecsElapsed() / 1e9;
+        e.r.segundosProcessador = tempoDeProcessador() - processadorInicio;
+        if (e.r.resultado == Resultado::Falha) e.falha();
     } catch (const SilentAbort &) {
-        c_.rollback();
         throw;
     } catch (const Error &err) {
-        c_.rollback();
         throw Error(err.message() + QStringLiteral("\rProblemas ao executar processo.\r"
                                                    "Verifique os erros e tente processar novamente!"));
     }
 
+    // What the rejected lines' own checks found, once the run is undone.
+    for (const QString &mensagem : std::as_const(e.mensagens))
+        d.messageBox(mensagem, QStringLiteral(".:: Erro ::."), MsgIcon::Error, mbOK);
     if (e.r.resultado == Resultado::Sucesso) {
         // The processed file is renamed so it is not imported again; a failed rename is ignored.
         if (!e.arquivo.isEmpty() && QFile::exists(e.arquivo)) {
@@ -370,17 +372,48 @@ ResultadoProcessamento ProcessamentoRetorno::processa(const PedidoProcessamento 
 
 // ------------------------------------------------------------------------------ one line
 
+// What the decision needs of the current line: the line as imported, the title as it stands in
+// the run, the company's rules, the instruction the occurrence stands for and its complement's kind.
+LinhaADecidir ProcessamentoRetorno::Execucao::aDecidir(const LiquidacaoRetorno::Titulo &estado,
+                                                       double instrucao) {
+    LinhaADecidir l;
+    l.servico = servico;
+    l.titulo = numero("SEQUENCIAL_TITULO_RECEBER");
+    l.excluida = numero("EXCLUIDO") != 0;
+    l.movimenta = numero("EXECUTA_MOV_BANCARIO") == 1;
+    l.executaInstrucao = int(numero("EXECUTA_RET_INSTRUCAO"));
+    l.valorTitulo = numero("VALOR_TITULO");
+    l.valorPago = numero("VALOR_PAGO");
+    l.valorAcrescimo = numero("VALOR_ACRESCIMO");
+    l.valorDesconto = numero("VALOR_DESCONTO");
+    l.vencido = numero("VENCIDO") != 0;
+    l.baixado = estado.baixado != 0;
+    l.tipoDesconto = tipoDesconto;
+    l.tipoAcrescimo = tipoAcrescimo;
+    l.instrucao = instrucao;
+    l.complemento = texto("COMPLEMENTO");
+    // (Asked only of a line that reaches its title.)
+    const bool chegaAoTitulo = l.servico ? l.titulo > 0 : !l.excluida;
+    if (l.executaInstrucao == 1 && chegaAoTitulo) {
+        auto tipoIt = tipoComplemento.constFind(instrucao);
+        if (tipoIt == tipoComplemento.constEnd())
+            tipoIt = tipoComplemento.insert(instrucao, m.TipoComplemento(instrucao));
+        l.tipoComplemento = *tipoIt;
+    }
+    return l;
+}
+
 void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao, KeyBlock &idsItem) {
     const double titulo = numero("SEQUENCIAL_TITULO_RECEBER");
-    // Web-service lines without a title are left for the user.
-    if (servico && titulo <= 0) return;
-    // A line set aside only leaves its log item.
-    if (!servico && numero("EXCLUIDO") != 0) {
+    // Lines that never reach the title: decided on what the line alone says.
+    if ((servico && titulo <= 0) || (!servico && numero("EXCLUIDO") != 0)) {
+        const DecisaoLinha decisao = decideLinha(aDecidir({}, 0));
+        if (decisao.destino != Destino::Excluida) return;
         ++r.excluidos;
         if (titulo > 0) {
             QVariantList item = novoItem();
             item[I_ID] = idsItem.next();
-            item[I_MOTIVO] = QStringLiteral("Linha Ignorada");
+            item[I_MOTIVO] = decisao.motivo;
             item[I_LIQUIDADO] = 0;
             item[I_CARTEIRA] = valor("CARTEIRA_BANCO");
             itens.push_back(std::move(item));
@@ -390,9 +423,23 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
 
     try {
         liquidacao.iniciaLinha();
-        QVariantList item = novoItem();
-        ParametrosLiquidacao q;
         const LiquidacaoRetorno::Titulo estado = liquidacao.LeTitulo(titulo);
+        // The instruction the bank's occurrence stands for; the web service's lines already carry
+        // the ERP's instruction.
+        const double instrucao = servico ? numero("CODIGO_OCORRENCIA")
+                                         : m.BuscaInstrucaoBanco(numero("CODIGO_OCORRENCIA"), p.banco);
+        const DecisaoLinha decisao = decideLinha(aDecidir(estado, instrucao));
+
+        QVariantList item = novoItem();
+        item[I_MOTIVO] = decisao.motivo.isEmpty() ? QVariant() : QVariant(decisao.motivo);
+        item[I_LIQUIDADO] = decisao.liquidado;
+        item[I_CARTEIRA] = servico ? valor("CARTEIRA_TITULO") : valor("CARTEIRA_BANCO");
+        if (decisao.pagamentoNaoLancado)
+            avisos.append({valor("LINHA"), QStringLiteral("título já liquidado: pagamento de R$ ") +
+                                               FormatMoney(RoundCents(numero("VALOR_PAGO"))) +
+                                               QStringLiteral(" não lançado")});
+
+        ParametrosLiquidacao q;
         q.BAIXADO = estado.baixado;
         q.TITULO_EXISTE = estado.existe;
         // What the line itself carries.
@@ -402,41 +449,11 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
         q.CONTA_ACRESCIMO1 = valor("CONTA_ACRESCIMO1");
         q.CONTA_DESCONTO1 = valor("CONTA_DESCONTO1");
         q.SEQUENCIAL_TITULO_RECEBER = titulo;
-
-        // Settlements the company's rules hold back.
-        const double valorAcrescimo = numero("VALOR_ACRESCIMO");
-        const double valorDesconto = numero("VALOR_DESCONTO");
-        const bool movimenta = numero("EXECUTA_MOV_BANCARIO") == 1;
-        const bool bloqueado =
-            movimenta && ((tipoDesconto.toUpper() == u"N" &&
-                           RoundCents(numero("VALOR_TITULO")) > RoundCents(numero("VALOR_PAGO"))) ||
-                          (tipoAcrescimo == u"N" && valorAcrescimo > 0 && numero("VENCIDO") == 0) ||
-                          (tipoAcrescimo == u"T" && valorAcrescimo > 0));
-        const bool parcial = tipoDesconto == u"P" && valorDesconto > 0;
-        if (bloqueado) {
-            item[I_MOTIVO] = valorAcrescimo <= 0 ? QStringLiteral("Titulo com desconto")
-                                                 : QStringLiteral("Titulo com acréscimo");
-        } else {
-            q.INSERE_INSTRUCAO = int(numero("EXECUTA_RET_INSTRUCAO"));
-            q.INSERE_RECEBIMENTO = movimenta ? 1 : 0;
-            q.INSERE_INSTRUCAO_ABATIMENTO = tipoDesconto == u"I" ? 1 : 0;
-            q.LIQUIDACAO_PARCIAL = parcial ? 1 : 0;
-            if (parcial) item[I_MOTIVO] = QStringLiteral("Liquidação Parcial");
-        }
-        // The log item's outcome. Money on a title settled before (by an earlier file or an earlier
-        // line of this one) is not booked again; the item does not count it and the run says so.
-        item[I_LIQUIDADO] = q.INSERE_RECEBIMENTO == 1 && !parcial && estado.baixado == 0 ? 1 : 0;
-        // (The web service repeats a boleto's paid amount on each of its movements: only a bank
-        // file's line is a payment of its own.)
-        if (!servico && q.INSERE_RECEBIMENTO == 1 && estado.baixado != 0 && numero("VALOR_PAGO") > 0)
-            avisos.append({valor("LINHA"), QStringLiteral("título já liquidado: pagamento de R$ ") +
-                                               FormatMoney(RoundCents(numero("VALOR_PAGO"))) +
-                                               QStringLiteral(" não lançado")});
-        item[I_CARTEIRA] = servico ? valor("CARTEIRA_TITULO") : valor("CARTEIRA_BANCO");
-        // The instruction the bank's occurrence stands for; the web service's lines already carry
-        // the ERP's instruction.
-        q.INSTRUCAO_RETORNADA = servico ? numero("CODIGO_OCORRENCIA")
-                                        : m.BuscaInstrucaoBanco(numero("CODIGO_OCORRENCIA"), p.banco);
+        q.INSERE_INSTRUCAO = decisao.insereInstrucao;
+        q.INSERE_RECEBIMENTO = decisao.insereRecebimento;
+        q.INSERE_INSTRUCAO_ABATIMENTO = decisao.insereInstrucaoAbatimento;
+        q.LIQUIDACAO_PARCIAL = decisao.liquidacaoParcial;
+        q.INSTRUCAO_RETORNADA = instrucao;
         // An instruction the title already has is dated again, not recorded twice.
         if (servico && ExisteInstrucaoTitulo(c, numero("CODIGO_OCORRENCIA"), titulo)) {
             AtualizaDataInstrucao(c, titulo, numero("CODIGO_OCORRENCIA"));
@@ -451,8 +468,7 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
         // others keep the flag they have.
         const double bordero = estado.bordero;
         if (bordero > 0) {
-            const double instrucao = VarToFloat(q.INSTRUCAO_RETORNADA), tipo1 = numero("TIPO_COBRANCA1"),
-                         tipo2 = numero("TIPO_COBRANCA2");
+            const double tipo1 = numero("TIPO_COBRANCA1"), tipo2 = numero("TIPO_COBRANCA2");
             const QString chave = FloatToStr(instrucao) + u'|' + FloatToStr(tipo1) + u'|' + FloatToStr(tipo2);
             auto it = retornaCarteira.constFind(chave);
             if (it == retornaCarteira.constEnd())
@@ -482,34 +498,20 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
             }
             q.VALOR_BRUTO = numero("VALOR_BRUTO");
             q.VALOR_PAGO = numero("VALOR_PAGO");
-            q.VALOR_DESCONTO = valorDesconto;
-            q.VALOR_ACRESCIMO = valorAcrescimo;
+            q.VALOR_DESCONTO = numero("VALOR_DESCONTO");
+            q.VALOR_ACRESCIMO = numero("VALOR_ACRESCIMO");
         }
         // The bank's wallet and identifier; the line becomes "OK".
         q.CARTEIRA_RETORNO_BANCO = valor("CARTEIRA_BANCO");
         q.SITUACAO = QStringLiteral("O");
         q.IDENTIFICADOR_TITULO_BANCO = nuloSeVazio(valor("IDENTIFICADOR_TITULO_BANCO"));
-        // The complement must be what the instruction says it is.
-        if (numero("EXECUTA_RET_INSTRUCAO") == 1) {
-            const double instrucao = VarToFloat(q.INSTRUCAO_RETORNADA);
-            auto tipoIt = tipoComplemento.constFind(instrucao);
-            if (tipoIt == tipoComplemento.constEnd())
-                tipoIt = tipoComplemento.insert(instrucao, m.TipoComplemento(instrucao));
-            const QString complemento = q.COMPLEMENTO.trimmed();
-            double n = 0;
-            const bool valido = *tipoIt == u"D"   ? StrToDateDef(complemento, QDate()).isValid()
-                                : *tipoIt == u"N" ? TryStrToFloat(complemento, n)
-                                                  : true;
-            if (!valido) {
-                const QString mensagem =
-                    QStringLiteral("Erro na Formatação do Tipo do Complemento da Instrução de Código ") +
-                    FloatToStr(instrucao) + QStringLiteral("! Por favor, verifique o Cadastro! ");
-                d.messageBox(mensagem, QStringLiteral(".:: Erro ::."), MsgIcon::Error, mbOK);
-                // Rejected like any failing line: its mark and its error row say why.
-                liquidacao.desfazLinha();
-                rejeita(u' ' + mensagem);
-                return;
-            }
+        if (decisao.destino == Destino::Rejeitada) {
+            // Rejected like any failing line: its mark and its error row say why, and the message is
+            // shown once the run is over.
+            mensagens << decisao.erro;
+            liquidacao.desfazLinha();
+            rejeita(u' ' + decisao.erro);
+            return;
         }
         // The settlement statement.
         liquidacao.executa(q);

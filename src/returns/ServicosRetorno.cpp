@@ -109,4 +109,23 @@ LogDoRetorno logDoRetorno(platform::Connection &c, double retorno) {
     return out;
 }
 
+// The situation from the return's own set-aside flag and the largest processed flag of its log rows.
+const QString &situacaoRetornoSql() {
+    static const QString sql = QStringLiteral(
+        "CASE WHEN r.EXCLUIDO = 1 THEN 'Excluída' WHEN COALESCE(l.PROCESSADO, 0) = 0 THEN 'Pendente' "
+        "ELSE 'Processada' END");
+    return sql;
+}
+
+const QString &logsPorRetornoSql() {
+    static const QString sql = QStringLiteral(
+        "LEFT JOIN (SELECT SEQUENCIAL_RETORNO, MAX(COALESCE(PROCESSADO, 0)) AS PROCESSADO, "
+        "SUM(IMPORTADOS) AS IMPORTADOS, SUM(REJEITADOS) AS REJEITADOS, SUM(COALESCE(EXCLUIDO, 0)) AS "
+        "EXCLUIDO, "
+        "SUM(COALESCE(IMPORTADOS, 0) + COALESCE(REJEITADOS, 0) + COALESCE(EXCLUIDO, 0)) AS TOTAL "
+        "FROM ORBIS_FIN.LOG_RETORNO GROUP BY SEQUENCIAL_RETORNO) l ON l.SEQUENCIAL_RETORNO = "
+        "r.SEQUENCIAL_RETORNO ");
+    return sql;
+}
+
 } // namespace returns

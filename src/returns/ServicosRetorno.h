@@ -41,6 +41,15 @@ struct LogDoRetorno {
 };
 LogDoRetorno logDoRetorno(platform::Connection &c, double retorno);
 
+// The situation of a return ("Excluída", "Pendente", "Processada") as a column expression over
+// RETORNO r and the per-return log summary l that logsPorRetornoSql() joins; the list, its warning
+// and the attention list share it.
+const QString &situacaoRetornoSql();
+const QString &logsPorRetornoSql();
+
+// The background of a selected row in the return screens' grids.
+inline const QString kCorFundoSelecionada = QStringLiteral("#0a246a"); // 6956042
+
 // Progress of a long run: what it is doing, and how far it got.
 struct Progresso {
     QString etapa;

@@ -22,18 +22,6 @@ void alerta(const QString &text) {
     dialogs().messageBox(text, kAdvertencia, MsgIcon::Warning, mbOK);
 }
 
-// The situation of a return, from its own set-aside flag and the largest processed flag of its
-// log rows; the list, the warning and the attention list share it.
-const QString kSituacao = QStringLiteral(
-    "CASE WHEN r.EXCLUIDO = 1 THEN 'Excluída' WHEN COALESCE(l.PROCESSADO, 0) = 0 THEN 'Pendente' "
-    "ELSE 'Processada' END");
-const QString kLogsPorRetorno = QStringLiteral(
-    "LEFT JOIN (SELECT SEQUENCIAL_RETORNO, MAX(COALESCE(PROCESSADO, 0)) AS PROCESSADO, "
-    "SUM(IMPORTADOS) AS IMPORTADOS, SUM(REJEITADOS) AS REJEITADOS, SUM(COALESCE(EXCLUIDO, 0)) AS EXCLUIDO, "
-    "SUM(COALESCE(IMPORTADOS, 0) + COALESCE(REJEITADOS, 0) + COALESCE(EXCLUIDO, 0)) AS TOTAL "
-    "FROM ORBIS_FIN.LOG_RETORNO GROUP BY SEQUENCIAL_RETORNO) l ON l.SEQUENCIAL_RETORNO = "
-    "r.SEQUENCIAL_RETORNO ");
-
 double contaLinhas(Connection &c, double retorno, const QString &condicao) {
     Query q(c, QStringLiteral(
                    "SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO") +
@@ -44,14 +32,6 @@ double contaLinhas(Connection &c, double retorno, const QString &condicao) {
 }
 
 } // namespace
-
-const QString &situacaoRetornoSql() {
-    return kSituacao;
-}
-
-const QString &logsPorRetornoSql() {
-    return kLogsPorRetorno;
-}
 
 TF_ArquivoRetorno::TF_ArquivoRetorno(Connection &connection)
     : TCF_EntryGrid7(connection, QStringLiteral("ORBIS_FIN.RETORNO"), QStringLiteral("F_ArquivoRetorno")) {
@@ -65,10 +45,10 @@ TF_ArquivoRetorno::TF_ArquivoRetorno(Connection &connection)
             "l.IMPORTADOS AS REGISTROS_IMPORTADOS, l.REJEITADOS AS REGISTROS_REJEITADOS, "
             "COALESCE(l.EXCLUIDO, 0) AS REGISTROS_EXCLUIDOS, l.TOTAL AS TOTAL_REGISTROS, "
             "cc.NUMERO_CONTA, ") +
-        kSituacao +
+        situacaoRetornoSql() +
         QStringLiteral(" AS SITUACAO FROM ORBIS_FIN.RETORNO r "
                        "LEFT JOIN ORBIS_FIN.BANCO b ON b.CODIGO_BANCO = r.CODIGO_BANCO ") +
-        kLogsPorRetorno +
+        logsPorRetornoSql() +
         QStringLiteral("LEFT JOIN ORBIS_FIN.CONTA_CORRENTE cc "
                        "ON cc.SEQUENCIAL_CONTA_CORRENTE = r.SEQUENCIAL_CONTA_CORRENTE "
                        "WHERE r.CODIGO_EMPRESA = :EMPRESA AND r.CODIGO_BANCO = :BANCO AND ") +
@@ -141,7 +121,17 @@ void TF_ArquivoRetorno::B_ExportarClick() {
 }
 
 void TF_ArquivoRetorno::btnVerificarCasosClick() {
-    TF_ArquivoRetornoAtencao atencao(*this, Main_QRY.connection());
+    // The chosen return's bank and day, searched on this screen.
+    TF_ArquivoRetornoAtencao atencao(
+        EmpresaSelecionada(),
+        [this](double banco, const QDate &dia) {
+            nedtCodBanco.setText(FloatToStr(banco));
+            cxDataInicial.setDate(dia);
+            cxDataFinal.setDate(dia);
+            nedtCodBanco.Exit();
+            B_LocalizaClick();
+        },
+        Main_QRY.connection());
     atencao.ShowModal();
 }
 
@@ -156,8 +146,15 @@ void TF_ArquivoRetorno::FormCreate() {
     Localizar.setVisible(true);
     Localizar.OnClick = [this] { B_LocalizaClick(); };
     sgDataControl1.MainTable = &Main_CDS;
+    sgDataControl1.BeforeDeleteCheck = [this] { recusaExclusao(); };
     sgDataControl1.FormDetail = [this]() -> std::unique_ptr<Form> {
         auto detalhe = std::make_unique<TF_ArquivoRetornoDetalhe>(Main_QRY.connection());
+        // What the detail takes of this screen, handed in: it never reaches back for it.
+        detalhe->setLista(
+            {&Main_CDS, [this] { return EmpresaSelecionada(); }, [this] { return bancoDigitado(); },
+             [this] { return lblBanco.Caption(); }, &DiretorioRetorno,
+             [this](const QString &pasta, double empresa) { SetarDiretorioRetorno(pasta, empresa); },
+             [this](double empresa) { return PegarDiretorioRetorno(empresa); }});
         sgDataControl1.setButtonPost(&detalhe->B_Grava);
         sgDataControl1.setButtonPostInsert(&detalhe->B_Novo);
         return detalhe;
@@ -363,7 +360,8 @@ void TF_ArquivoRetorno::B_ExcluiClick() {
     AtualizaAtencao();
 }
 
-void TF_ArquivoRetorno::Main_CDSBeforeDelete() {
+// Before the deletion's transaction: what refuses it, with its message.
+void TF_ArquivoRetorno::recusaExclusao() {
     Connection &c = Main_QRY.connection();
     const double retorno = Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_RETORNO")).AsFloat();
     if (Main_CDS.FieldByName(QStringLiteral("PROCESSADO")).AsFloat() > 0) {
@@ -375,6 +373,12 @@ void TF_ArquivoRetorno::Main_CDSBeforeDelete() {
             "ATENÇÃO: Este retorno não poderá ser excluido enquanto possuir arquivo importado!"));
         Abort();
     }
+}
+
+// Inside the deletion's transaction: the return's log goes with it.
+void TF_ArquivoRetorno::Main_CDSBeforeDelete() {
+    Connection &c = Main_QRY.connection();
+    const double retorno = Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_RETORNO")).AsFloat();
     Query log(c, QStringLiteral("DELETE FROM ORBIS_FIN.LOG_RETORNO WHERE SEQUENCIAL_RETORNO = :RETORNO"));
     log.ParamByName(QStringLiteral("RETORNO")).setAsFloat(retorno);
     log.ExecSQL();
@@ -382,9 +386,9 @@ void TF_ArquivoRetorno::Main_CDSBeforeDelete() {
 
 bool TF_ArquivoRetorno::VisualizaAtencao() {
     Query q(Main_QRY.connection(), QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RETORNO r ") +
-                                       kLogsPorRetorno +
-                                       QStringLiteral("WHERE r.CODIGO_EMPRESA = :EMPRESA AND ") + kSituacao +
-                                       QStringLiteral(" = 'Pendente'"));
+                                       logsPorRetornoSql() +
+                                       QStringLiteral("WHERE r.CODIGO_EMPRESA = :EMPRESA AND ") +
+                                       situacaoRetornoSql() + QStringLiteral(" = 'Pendente'"));
     q.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(EmpresaSelecionada());
     q.Open();
     return q.Fields(0).AsFloat() > 0;

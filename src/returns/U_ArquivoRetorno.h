@@ -5,6 +5,7 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/Components.h"
+#include "returns/ServicosRetorno.h"
 #include "session/Utilities.h"
 #include "ui/C_EntryGrid7.h"
 #include "ui/NumEdit.h"
@@ -75,12 +76,13 @@ public:
     // Row colours, read by the renderer: the text colour of a list row ("#rrggbb").
     QString CorTextoLinha(int row) const;
     static inline const QString CorTextoSelecionada = QStringLiteral("#ffffff");
-    static inline const QString CorFundoSelecionada = QStringLiteral("#0a246a"); // 6956042
+    static inline const QString &CorFundoSelecionada = kCorFundoSelecionada;
 
 protected:
     void Main_CDSAfterOpen() override;
     void Main_CDSAfterInsert();
     void Main_CDSBeforePost();
+    void recusaExclusao();
     void Main_CDSBeforeDelete();
 
 private:
@@ -88,13 +90,8 @@ private:
     void abreEmpresas();
 };
 
-// The situation of a return ("Excluída", "Pendente", "Processada") as a column expression over
-// RETORNO r and the per-return log summary l that logsPorRetornoSql() joins.
-const QString &situacaoRetornoSql();
-const QString &logsPorRetornoSql();
-
-// The current list screen, which the detail screen reads the chosen return, bank, company and
-// folder from. Only one list screen is current at a time; the newest one opened.
+// The current list screen (the module's exports open it). Only one list screen is current at a
+// time; the newest one opened.
 extern TF_ArquivoRetorno *F_ArquivoRetorno;
 
 } // namespace returns

@@ -1,14 +1,15 @@
 #include "returns/U_ArquivoRetornoAtencao.h"
 
 #include "platform/Values.h"
-#include "returns/U_ArquivoRetorno.h"
+#include "returns/ServicosRetorno.h"
 
 namespace returns {
 
 using namespace platform;
 
-TF_ArquivoRetornoAtencao::TF_ArquivoRetornoAtencao(TF_ArquivoRetorno &lista, Connection &connection)
-    : TCF_Single_Form7(QStringLiteral("F_ArquivoRetornoAtencao")), qryAtencao(connection), lista_(lista) {
+TF_ArquivoRetornoAtencao::TF_ArquivoRetornoAtencao(double empresa, Escolha escolhe, Connection &connection)
+    : TCF_Single_Form7(QStringLiteral("F_ArquivoRetornoAtencao")), qryAtencao(connection), empresa_(empresa),
+      escolhe_(std::move(escolhe)) {
     setCaption(QStringLiteral("Arquivo de Retorno Atenção"));
     // Returns without an account are left out: the inner join to the account.
     qryAtencao.setSQL(
@@ -31,23 +32,19 @@ TF_ArquivoRetornoAtencao::TF_ArquivoRetornoAtencao(TF_ArquivoRetorno &lista, Con
         {QStringLiteral("DATA_RETORNO"), QStringLiteral("Data"), true, 100, {}},
         {QStringLiteral("SITUACAO"), QStringLiteral("Situação"), true, 90, {}},
     };
-    cxGridAtencao.SelectedRowColor = TF_ArquivoRetorno::CorFundoSelecionada;
+    cxGridAtencao.SelectedRowColor = kCorFundoSelecionada;
 }
 
 void TF_ArquivoRetornoAtencao::FormShow() {
     qryAtencao.Close();
-    qryAtencao.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(lista_.EmpresaSelecionada());
+    qryAtencao.ParamByName(QStringLiteral("EMPRESA")).setAsFloat(empresa_);
     qryAtencao.Open();
 }
 
 void TF_ArquivoRetornoAtencao::cxGridAtencaoDblClick() {
     if (!qryAtencao.Active() || qryAtencao.IsEmpty()) return;
     const QDate dia = qryAtencao.FieldByName(QStringLiteral("DATA_RETORNO")).AsDateTime().date();
-    lista_.nedtCodBanco.setText(FloatToStr(qryAtencao.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat()));
-    lista_.cxDataInicial.setDate(dia);
-    lista_.cxDataFinal.setDate(dia);
-    lista_.nedtCodBanco.Exit();
-    lista_.B_LocalizaClick();
+    if (escolhe_) escolhe_(qryAtencao.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat(), dia);
     setModalResult(ModalResult::Ok);
     Close();
 }

@@ -1,19 +1,21 @@
 #pragma once
 // The attention list: the returns of the list screen's company still waiting to be processed,
-// oldest first. Choosing one takes the list screen to its bank and day.
+// oldest first. Choosing one hands its bank and day to the list screen, which goes there.
 
 #include "platform/Query.h"
 #include "session/Utilities.h"
 #include "ui/C_Single_Form.h"
 
-namespace returns {
+#include <QDate>
+#include <functional>
 
-class TF_ArquivoRetorno;
+namespace returns {
 
 class TF_ArquivoRetornoAtencao : public ui::TCF_Single_Form7 {
 public:
-    explicit TF_ArquivoRetornoAtencao(TF_ArquivoRetorno &lista,
-                                      platform::Connection &connection = session::mainConnection());
+    using Escolha = std::function<void(double banco, const QDate &dia)>;
+    TF_ArquivoRetornoAtencao(double empresa, Escolha escolhe,
+                             platform::Connection &connection = session::mainConnection());
 
     platform::Query qryAtencao;
     platform::Grid cxGridAtencao{QStringLiteral("cxGridAtencao"), this};
@@ -23,7 +25,8 @@ public:
     void cxGridAtencaoDblClick();
 
 private:
-    TF_ArquivoRetorno &lista_;
+    double empresa_;
+    Escolha escolhe_;
 };
 
 } // namespace returns

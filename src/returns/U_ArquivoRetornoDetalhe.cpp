@@ -7,7 +7,6 @@
 #include "platform/Values.h"
 #include "returns/ContaRetorno.h"
 #include "returns/LinhasRetorno.h"
-#include "returns/U_ArquivoRetorno.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +93,7 @@ TF_ArquivoRetornoDetalhe::TF_ArquivoRetornoDetalhe(Connection &connection)
 
     const auto progresso = [this](const Progresso &p) {
         ProgressaoImportacao.setMax(p.total);
-        ProgressaoImportacao.setPosition(p.feitos);
-        dialogs().processMessages();
+        ProgressaoImportacao.setPosition(p.feitos); // drawn at once, without running the event loop
     };
     importacao.setProgresso(progresso);
     processamento.setProgresso(progresso);
@@ -269,13 +267,13 @@ TF_ArquivoRetornoDetalhe::~TF_ArquivoRetornoDetalhe() {
 
 // ------------------------------------------------------------------------------ the return header
 
-TF_ArquivoRetorno &TF_ArquivoRetornoDetalhe::lista() const {
-    if (!F_ArquivoRetorno) throw Error(QStringLiteral("A tela de arquivos de retorno não está aberta."));
-    return *F_ArquivoRetorno;
+const ListaDoDetalhe &TF_ArquivoRetornoDetalhe::lista() const {
+    if (!lista_.cabecalho) throw Error(QStringLiteral("A tela de arquivos de retorno não está aberta."));
+    return lista_;
 }
 
 ClientDataSet &TF_ArquivoRetornoDetalhe::cabecalho() const {
-    return lista().Main_CDS;
+    return *lista().cabecalho;
 }
 
 double TF_ArquivoRetornoDetalhe::retornoAtual() const {
@@ -283,7 +281,7 @@ double TF_ArquivoRetornoDetalhe::retornoAtual() const {
 }
 
 double TF_ArquivoRetornoDetalhe::empresaSelecionada() const {
-    return lista().EmpresaSelecionada();
+    return lista().empresa();
 }
 
 bool TF_ArquivoRetornoDetalhe::retornoProcessado() const {
@@ -355,7 +353,7 @@ void TF_ArquivoRetornoDetalhe::FormShow() {
     qryErros.ParamByName(QStringLiteral("DESDE")).setAsFloat(0);
     cdsErros.Open();
 
-    lista().DiretorioRetorno = lista().PegarDiretorioRetorno(empresaSelecionada());
+    *lista().pasta = lista().pastaDaEmpresa(empresaSelecionada());
 
     const bool editavel = !retornoProcessado() && !retornoExcluido();
     for (Component *c :
@@ -536,12 +534,12 @@ void TF_ArquivoRetornoDetalhe::B_ImportarArquivoClick() {
 
     FileDialogRequest pedido;
     pedido.title = QStringLiteral("Arquivo de Retorno");
-    pedido.folder = lista().DiretorioRetorno;
+    pedido.folder = *lista().pasta;
     const std::optional<QString> escolhido = dialogs().openFile(pedido);
     if (!escolhido || escolhido->isEmpty()) return;
 
     ArquivoImportado = *escolhido;
-    lista().SetarDiretorioRetorno(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
+    lista().guardaPasta(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
     const double chaveConta = h.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
     if (!contaAberta_ && chaveConta != 0) {
         // The header's own account (not the first account of the bank) decides how it is read.
@@ -587,9 +585,9 @@ void TF_ArquivoRetornoDetalhe::importaArquivo() {
         };
         pedido.agencia = texto("CODIGO_AGENCIA") + u'-' + texto("DIGITO_AGENCIA");
         pedido.contaComDigito = texto("NUMERO_CONTA") + u'-' + texto("DIGITO");
-        pedido.pasta = lista().DiretorioRetorno;
-        pedido.bancoDigitado = StrToFloatDef(lista().nedtCodBanco.Text().trimmed(), 0);
-        pedido.rotuloBanco = lista().lblBanco.Caption();
+        pedido.pasta = *lista().pasta;
+        pedido.bancoDigitado = lista().bancoDigitado();
+        pedido.rotuloBanco = lista().rotuloBanco();
         if (qryContaCorrente.Active() && !qryContaCorrente.IsEmpty())
             pedido.conta = qryContaCorrente.FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat();
     }
@@ -685,50 +683,9 @@ bool TF_ArquivoRetornoDetalhe::ExibeMensagem(const QString &mensagem, TtipoMensa
     return returns::ExibeMensagem(dialogs(), mensagem, tipoMensagem);
 }
 
-bool TF_ArquivoRetornoDetalhe::ValidarPadraoNomeArquivo(double SeqContaCorrente) {
-    return returns::ValidarPadraoNomeArquivo(c_, SeqContaCorrente);
-}
-
 bool TF_ArquivoRetornoDetalhe::NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo) {
     return returns::NomeArquivoPadraoBanco(c_, cabecalho().FieldByName(SEQUENCIAL_CONTA_CORRENTE).AsFloat(),
                                            CodigoBanco, NomeArquivo);
-}
-
-QString TF_ArquivoRetornoDetalhe::BuscaRetornoCobrancaConta(double codigo_banco_, const QString &conta,
-                                                            double &seqConta) {
-    return returns::BuscaRetornoCobrancaConta(c_, codigo_banco_, conta, seqConta);
-}
-
-double TF_ArquivoRetornoDetalhe::LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo,
-                                                          const QString &nossoNumero, double seqConta) {
-    return matching.LocalizaSequencialTitulo(codigoBanco, chaveTitulo, nossoNumero, seqConta);
-}
-
-void TF_ArquivoRetornoDetalhe::LocalizaChaveConta(double codigoBanco, double numeroConta,
-                                                  const QString &identificacaoEmpresaBanco,
-                                                  double chaveTitulo, double &chaveConta,
-                                                  double &chaveContaOriginal, double &cobrancaCaucionada,
-                                                  double carteirabanco) {
-    matching.LocalizaChaveConta(codigoBanco, numeroConta, identificacaoEmpresaBanco, chaveTitulo, chaveConta,
-                                chaveContaOriginal, cobrancaCaucionada, carteirabanco);
-}
-
-bool TF_ArquivoRetornoDetalhe::BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal,
-                                                double TituloReceber, bool SetarDadosOcorrencia,
-                                                bool SetarDadosParametros, bool SetarValorRecebimento,
-                                                bool SetarDadosConta, bool SetarDadosAgencia) {
-    return matching.BuscaDadosTitulo(cdsRetorno, codigo_banco, ContaCorrente, ContaCorrenteOriginal,
-                                     TituloReceber, SetarDadosOcorrencia, SetarDadosParametros,
-                                     SetarValorRecebimento, SetarDadosConta, SetarDadosAgencia);
-}
-
-double TF_ArquivoRetornoDetalhe::BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco) {
-    return matching.BuscaInstrucaoBancoLiquida(InstrucaoRecebida, Banco);
-}
-
-double TF_ArquivoRetornoDetalhe::LocalizaTituloFactoring(double codigoBanco,
-                                                         const QString &identificadorTitulo) {
-    return matching.LocalizaTituloFactoring(codigoBanco, identificadorTitulo);
 }
 
 // ------------------------------------------------------------------------------ manual corrections

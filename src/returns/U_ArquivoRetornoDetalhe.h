@@ -3,7 +3,7 @@
 // of a return file into the return's lines (the importer named by the bank or the account, or the
 // outside billing component), the services the importers call, and the user's corrections of a
 // line's title and account. Every value of the return itself is read from the current row of the
-// list screen (F_ArquivoRetorno).
+// list screen, which hands it in (ListaDoDetalhe).
 
 #include "importers/ImportTarget.h"
 #include "platform/ClientDataSet.h"
@@ -22,12 +22,22 @@
 
 namespace returns {
 
-class TF_ArquivoRetorno;
+// What the detail screen takes of the list screen it was opened from.
+struct ListaDoDetalhe {
+    platform::ClientDataSet *cabecalho = nullptr; // the returns, the current row the detail's return
+    std::function<double()> empresa;              // the company chosen on the list
+    std::function<double()> bancoDigitado;        // the bank code typed on the list
+    std::function<QString()> rotuloBanco;         // the list's bank label (the file-name message's)
+    QString *pasta = nullptr;                     // the folder the file dialogs open in
+    std::function<void(const QString &pasta, double empresa)> guardaPasta; // remembered per company
+    std::function<QString(double empresa)> pastaDaEmpresa;
+};
 
 class TF_ArquivoRetornoDetalhe : public ui::TCF_DetailGrid7 {
 public:
     explicit TF_ArquivoRetornoDetalhe(platform::Connection &connection = session::mainConnection());
     ~TF_ArquivoRetornoDetalhe() override;
+    void setLista(ListaDoDetalhe lista) { lista_ = std::move(lista); }
 
     // Screen state.
     QString ArquivoImportado;            // full path of the chosen return file
@@ -158,18 +168,6 @@ public:
     // The screen's services (the import and the processing use them through their services).
     bool NomeArquivoPadraoBanco(double CodigoBanco, const QString &NomeArquivo);
     bool ExibeMensagem(const QString &mensagem, importers::TtipoMensagem tipoMensagem);
-    double LocalizaSequencialTitulo(double codigoBanco, double chaveTitulo, const QString &nossoNumero,
-                                    double SeqConta);
-    void LocalizaChaveConta(double codigoBanco, double numeroConta, const QString &identificacaoEmpresaBanco,
-                            double chaveTitulo, double &chaveConta, double &chaveContaOriginal,
-                            double &cobrancaCaucionada, double carteirabanco);
-    bool BuscaDadosTitulo(double ContaCorrente, double ContaCorrenteOriginal, double TituloReceber,
-                          bool SetarDadosOcorrencia, bool SetarDadosParametros, bool SetarValorRecebimento,
-                          bool SetarDadosConta, bool SetarDadosAgencia);
-    double BuscaInstrucaoBancoLiquida(double InstrucaoRecebida, double Banco);
-    double LocalizaTituloFactoring(double codigoBanco, const QString &identificadorTitulo);
-    QString BuscaRetornoCobrancaConta(double codigo_banco, const QString &conta, double &seqConta);
-    bool ValidarPadraoNomeArquivo(double SeqContaCorrente);
     void SetSequencialContaCorrente(double chave) { FSequencialContaCorrente = chave; }
 
     // Manual corrections of the current line (only while the return is not processed).
@@ -189,7 +187,8 @@ public:
     returns::ResultadoImportacao UltimaImportacao;
 
 private:
-    TF_ArquivoRetorno &lista() const;
+    const ListaDoDetalhe &lista() const;
+    ListaDoDetalhe lista_;
     platform::ClientDataSet &cabecalho() const;
     double retornoAtual() const;
     double empresaSelecionada() const;

@@ -4,7 +4,6 @@
 #include "erp/RegrasBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
-#include "returns/U_ArquivoRetorno.h"
 #include "returns/U_ArquivoRetornoDetalhe.h"
 #include "returns/U_ArquivoRetornoDetalheTitulo.h"
 
@@ -111,7 +110,7 @@ void TF_ArquivoRetornoDetalhe::btnInverterSelecaoClick() {
 
 void TF_ArquivoRetornoDetalhe::cdsRetornoAfterScroll() {
     bool corrige = false;
-    if (cdsRetorno.Active() && !cdsRetorno.IsEmpty() && F_ArquivoRetorno && !retornoProcessado())
+    if (cdsRetorno.Active() && !cdsRetorno.IsEmpty() && lista_.cabecalho && !retornoProcessado())
         corrige = erp::regras::itauTituloNaoRegistrado(
             codigo_banco, cdsRetorno.FieldByName(QStringLiteral("CODIGO_OCORRENCIA")).AsFloat(),
             cdsRetorno.FieldByName(QStringLiteral("MOTIVO_REJEICAO")).AsString());

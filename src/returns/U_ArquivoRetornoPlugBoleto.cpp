@@ -5,7 +5,6 @@
 
 #include "platform/Errors.h"
 #include "platform/Values.h"
-#include "returns/U_ArquivoRetorno.h"
 #include "returns/U_ArquivoRetornoDetalhe.h"
 #include "session/Utilities.h"
 
@@ -99,11 +98,11 @@ RetornoServico TF_ArquivoRetornoDetalhe::retornoServico() const {
 void TF_ArquivoRetornoDetalhe::importaWebService() {
     FileDialogRequest pedido;
     pedido.title = QStringLiteral("Arquivo de Retorno");
-    pedido.folder = lista().DiretorioRetorno;
+    pedido.folder = *lista().pasta;
     const std::optional<QString> escolhido = dialogs().openFile(pedido);
     if (!escolhido || escolhido->isEmpty()) return; // nothing sent, the token kept
     ArquivoImportado = *escolhido;
-    lista().SetarDiretorioRetorno(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
+    lista().guardaPasta(QFileInfo(ArquivoImportado).absolutePath(), empresaSelecionada());
     QFile file(ArquivoImportado);
     if (!file.open(QIODevice::ReadOnly))
         throw IOError(QStringLiteral("Não foi possível ler o arquivo %1: %2")
@@ -113,8 +112,8 @@ void TF_ArquivoRetornoDetalhe::importaWebService() {
     servicoBoletos.EnviaRetornoPlugBoleto(retornoServico(), arquivo);
     // The list shows the stored token.
     const double retorno = retornoAtual();
-    lista().Main_CDS.Refresh();
-    lista().Main_CDS.Locate(SEQUENCIAL_RETORNO, {retorno});
+    cabecalho().Refresh();
+    cabecalho().Locate(SEQUENCIAL_RETORNO, {retorno});
     abreRetornoPlugBoleto();
     AtualizaBotoesPlugBoleto(true);
 }

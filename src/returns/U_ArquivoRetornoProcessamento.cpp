@@ -4,7 +4,6 @@
 #include "erp/RegrasBanco.h"
 #include "platform/Errors.h"
 #include "platform/Values.h"
-#include "returns/U_ArquivoRetorno.h"
 #include "returns/U_ArquivoRetornoDetalhe.h"
 
 #include <QScopeGuard>

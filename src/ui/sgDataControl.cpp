@@ -98,16 +98,16 @@ void TsgDataControl::Delete() {
     if (dialogs().messageBox(msgExcluirRegistro, QStringLiteral("Confirmação"), MsgIcon::Question,
                              mbYes | mbNo) != ModalResult::Yes)
         return;
+    if (BeforeDeleteCheck) BeforeDeleteCheck();
     // The connection the dataset's changes are written through (the module's connection).
     Connection &connection =
         MainTable->provider() ? MainTable->provider()->query().connection() : session::mainConnection();
-    connection.startTransaction();
     try {
+        Transaction t(connection);
         MainTable->Delete();
         MainTable->ApplyUpdates();
-        connection.commit();
-    } catch (...) {
-        if (connection.inTransaction()) connection.rollback();
+        t.commit();
+    } catch (...) { // rolled back as the guard left its scope
         MainTable->CancelUpdates();
         throw;
     }

@@ -21,6 +21,9 @@ public:
     platform::ClientDataSet *MainTable = nullptr;
     // Makes the detail form, on first use.
     std::function<std::unique_ptr<platform::Form>()> FormDetail;
+    // The screen's refusals of deleting the current record, each after its message (a silent
+    // abort): asked after the Yes and before the transaction, where no message may be shown.
+    std::function<void()> BeforeDeleteCheck;
 
     platform::Button *ButtonInsert() const { return buttons_[Insert_].button; }
     platform::Button *ButtonEdit() const { return buttons_[Edit_].button; }
@@ -40,8 +43,8 @@ public:
     void Insert(bool showForm = true);
     // Shows the detail form when MainTable has a current record.
     void Edit();
-    // After a Yes: deletes the current record and applies it in a transaction; any failure rolls
-    // back, cancels the pending updates and is raised again.
+    // After a Yes and the screen's checks: deletes the current record and applies it in a transaction; any
+    // failure rolls back, cancels the pending updates and is raised again.
     void Delete();
     // Posts a pending edit or insert and applies the updates; otherwise nothing.
     void Post();

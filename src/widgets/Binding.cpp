@@ -430,6 +430,8 @@ QProgressBar *makeProgressBar(platform::ProgressBar &bar, QWidget *parent) {
     new Binding(bar, w, [&bar, w] {
         w->setRange(bar.Min, std::max(bar.Min, bar.Max()));
         w->setValue(bar.Position());
+        // Progress moves inside a run's transaction, where no event may run: painted right away.
+        if (w->isVisible()) w->repaint();
     });
     return w;
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QRandomGenerator>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace importers;
@@ -637,15 +638,18 @@ TEST(BradescoRealFiles, cnabPhpReturnReadsAsItsProjectAsserts) {
     EXPECT_EQ(dateOf(lines[0]["DATA_CREDITO"]), QDate(2012, 4, 13)); // the header's credit date
 }
 
-TEST(ImporterCatalogue, everyNameResolvesInTheCatalogueAndAmongTheModuleExports) {
+TEST(ImporterCatalogue, everyNameResolvesToItsLayoutAndAmongTheModuleExports) {
+    // The catalogue is the one place a name is spelled: each once, each read by its family's layout
+    // (detection and the import find layouts by these names), each exported by the module.
     const QStringList names = importerNames();
-    EXPECT_EQ(names.size(), 51);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     EXPECT_TRUE(names.contains("ex_importa_retorno_RedFactoring"));
     EXPECT_EQ(findImporter(QStringLiteral("ex_importa_retorno_cobranca_nenhum")), nullptr);
     QLibrary module(QStringLiteral(COBRANCA_LIBRARY_PATH));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     for (const QString &name : names) {
         EXPECT_NE(findImporter(name), nullptr) << name.toStdString();
+        EXPECT_NE(findLayout(name), nullptr) << name.toStdString();
         EXPECT_NE(module.resolve(name.toLatin1().constData()), nullptr) << name.toStdString();
     }
 }

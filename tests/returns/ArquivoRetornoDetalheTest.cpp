@@ -36,7 +36,7 @@ TEST_P(ArquivoRetornoDetalhe, importStoresOneLineForEachDetailWithItsDefaultsSet
         {contaBradesco, 987654321, QStringLiteral("99999999999"), 2, QStringLiteral("150130"), 0, 6});
     const QString path = arquivo(QStringLiteral("CB150101.RET"), detalhes);
 
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectOpenFile(path).expectMessage(kConcluido).expectMessage(kProcessar, ModalResult::No);
     DialogsScope scope(d);
     importaNovo();
@@ -116,7 +116,7 @@ TEST_P(ArquivoRetornoDetalhe, aLineTheDatabaseRefusesIsDroppedAndTheLinesAfterIt
     std::vector<Detalhe> detalhes = detalhesBradesco(5);
     detalhes[2].sequencial = detalhes[1].sequencial;
     const QString path = arquivo(QStringLiteral("CB150102.RET"), detalhes);
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectOpenFile(path).expectMessage(kConcluido).expectMessage(kProcessar, ModalResult::No);
     DialogsScope scope(d);
     importaNovo();
@@ -134,7 +134,7 @@ TEST_P(ArquivoRetornoDetalhe, aFileNameTheBankRefusesLeavesTheEarlierLinesDelete
     abreLista();
     const QString bom = arquivo(QStringLiteral("CB150103.RET"), detalhesBradesco(3));
     const QString ruim = arquivo(QStringLiteral("RETORNO.TXT"), detalhesBradesco(2));
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectOpenFile(bom)
         .expectMessage(kConcluido)
         .expectMessage(kProcessar, ModalResult::No)
@@ -194,7 +194,7 @@ TEST_P(ArquivoRetornoDetalhe, theImporterIsTheAccountsBeforeTheBanksTrimmedAndAn
             .setValue(c.contas ? QVariant(QString::fromLatin1(c.contas)) : QVariant());
         a.ExecSQL();
         abreLista();
-        ScriptedDialogs d;
+        Dialogos d;
         d.expectOpenFile(path);
         if (c.importa)
             d.expectMessage(kConcluido).expectMessage(kProcessar, ModalResult::No);
@@ -237,7 +237,7 @@ TEST_P(ArquivoRetornoDetalhe, manualTitleCorrectionChecksTheBankAndLeavesAnAudit
     std::vector<Detalhe> detalhes = {
         {contaBradesco, 987654321, QStringLiteral("99999999999"), 2, QStringLiteral("150130"), 0, 2}};
     const QString path = arquivo(QStringLiteral("CB150105.RET"), detalhes);
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectOpenFile(path)
         .expectMessage(kConcluido)
         .expectMessage(kProcessar, ModalResult::No)

@@ -67,7 +67,7 @@ TEST_P(ArquivoRetorno, opensOnTheSessionCompanyAndDefaultBankAndListsWithEveryCo
     EXPECT_EQ(lista->lblBanco.Caption(), QStringLiteral("BANCO BRADESCO S.A."));
     EXPECT_FALSE(lista->Main_CDS.Active()); // closed until the user searches
 
-    ScriptedDialogs d;
+    Dialogos d;
     DialogsScope scope(d);
     localiza(); // today only, initial date equal to the final date
     ClientDataSet &l = lista->Main_CDS;
@@ -112,7 +112,7 @@ TEST_P(ArquivoRetorno, aFinalDateBeforeTheInitialDateIsRefused) {
     abreLista();
     lista->cxDataInicial.setDate(QDate(2030, 2, 2));
     lista->cxDataFinal.setDate(QDate(2030, 2, 1));
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectMessage(
         QStringLiteral("A Data Inicial não poderá ser maior que a Data Final! Por favor, verifique! "));
     DialogsScope scope(d);
@@ -125,7 +125,7 @@ TEST_P(ArquivoRetorno, aNewReturnNeedsAKnownBankAndTakesItsDefaults) {
     abreLista();
     {
         lista->nedtCodBanco.setText(QStringLiteral("999"));
-        ScriptedDialogs d;
+        Dialogos d;
         d.expectMessage(QStringLiteral("O Banco informado (999) não foi localizado !\r\r"
                                        "Informe um Banco válido para processar um novo retorno."));
         DialogsScope scope(d);
@@ -141,7 +141,7 @@ TEST_P(ArquivoRetorno, aNewReturnNeedsAKnownBankAndTakesItsDefaults) {
     }
     lista->nedtCodBanco.setText(QStringLiteral("237"));
     lista->nedtCodBanco.Exit();
-    ScriptedDialogs d;
+    Dialogos d;
     DialogsScope scope(d);
     novoRetorno([](returns::TF_ArquivoRetornoDetalhe &) {});
     Query q(main(),
@@ -195,7 +195,7 @@ TEST_P(ArquivoRetorno, settingAsideFollowsItsRulesAndAReturnWithoutLinesIsDelete
         abreLista();
         localiza();
         ASSERT_TRUE(seleciona(chave));
-        ScriptedDialogs d;
+        Dialogos d;
         for (const auto &[text, answer] : c.messages)
             d.expectMessage(text, answer);
         DialogsScope scope(d);
@@ -248,7 +248,7 @@ TEST_P(ArquivoRetorno, theDataControlsDeleteRefusesProcessedReturnsAndReturnsWit
         abreLista();
         localiza();
         ASSERT_TRUE(seleciona(chave));
-        ScriptedDialogs d;
+        Dialogos d;
         d.expectMessage(ui::msgExcluirRegistro, ModalResult::Yes).expectMessage(c.message);
         DialogsScope scope(d);
         EXPECT_THROW(lista->sgDataControl1.Delete(), SilentAbort);

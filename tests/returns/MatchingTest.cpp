@@ -160,7 +160,8 @@ TEST_P(Matching, titleTriesFileKeyThenDigitsOnTheAccountThenPrintedNumberThenDig
     for (const Case &k : cases)
         EXPECT_EQ(m.LocalizaSequencialTitulo(237, k.chave, QString::fromLatin1(k.nosso), k.conta), k.expected)
             << k.name;
-    EXPECT_GT(d.processMessagesCalls, 0);
+    // The lookups run inside the import's transaction: they never let the event loop run.
+    EXPECT_EQ(d.processMessagesCalls, 0);
 }
 
 TEST_P(Matching, titlesAddedAfterTheFirstLookupAreSeenAfterReset) {
@@ -254,12 +255,11 @@ TEST_P(Matching, accountStepsInOrder) {
     };
     returns::Matching m(c);
     for (const Case &k : cases) {
-        double conta = k.chaveInicial, original = -1, caucionada = 0;
-        m.LocalizaChaveConta(k.banco, k.numero, QString::fromLatin1(k.identificacao), 0, conta, original,
-                             caucionada, k.carteira);
-        EXPECT_EQ(conta, k.conta) << k.name;
-        EXPECT_EQ(original, k.original) << k.name;
-        EXPECT_EQ(caucionada, k.caucionada) << k.name;
+        const returns::ContaLocalizada r = m.LocalizaChaveConta(
+            k.banco, k.numero, QString::fromLatin1(k.identificacao), 0, k.chaveInicial, k.carteira);
+        EXPECT_EQ(r.conta, k.conta) << k.name;
+        EXPECT_EQ(r.contaOriginal, k.original) << k.name;
+        EXPECT_EQ(r.caucionada.value_or(0), k.caucionada) << k.name;
     }
 }
 
@@ -476,24 +476,28 @@ TEST_P(Matching, overdueAgainstOperationThenOccurrenceThenCreditDate) {
     }
 }
 
-TEST_P(Matching, discountByRebateWithoutRebateInstructionWarnsAndAborts) {
+TEST_P(Matching, discountByRebateWithoutRebateInstructionRefusesWithoutShowingAnything) {
+    // The refusal comes inside the import's transaction: it is raised with its text, and the import
+    // shows it once the transaction is undone.
     titulo(kTitulo, {});
     exec(connection(), QStringLiteral("UPDATE ORBIS_FIN.PARAMETROS SET INSTRUCAO_ABATIMENTO_COBRANCA = NULL "
                                       "WHERE CODIGO_EMPRESA = 1"));
     platform::ScriptedDialogs d;
-    d.expectMessage(
-        QStringLiteral("Nos parametros financeiros foi informado que quando houver desconto terá que "
-                       "gerar uma instrução de abatimento porém a mesma não foi configurada, por favor, "
-                       "informe-a na aba \"Cobrança, quadro Arquivos Remessa/Retorno, campo Forma de "
-                       "Desconto"));
     platform::DialogsScope scope(d);
     returns::Matching m(connection());
     Linha linha;
-    EXPECT_THROW(busca(m, linha, kTitulo), platform::SilentAbort);
-    EXPECT_TRUE(d.failures.isEmpty()) << d.failures.join(u'\n').toStdString();
-    ASSERT_EQ(d.shown.size(), 1u);
-    EXPECT_EQ(d.shown[0].caption, u".:: Advertência ::.");
-    EXPECT_EQ(d.shown[0].icon, platform::MsgIcon::Warning);
+    try {
+        busca(m, linha, kTitulo);
+        ADD_FAILURE() << "completed a line the company's settings forbid";
+    } catch (const returns::RecusaDosParametros &e) {
+        EXPECT_EQ(
+            e.mensagem(),
+            QStringLiteral("Nos parametros financeiros foi informado que quando houver desconto terá que "
+                           "gerar uma instrução de abatimento porém a mesma não foi configurada, por "
+                           "favor, informe-a na aba \"Cobrança, quadro Arquivos Remessa/Retorno, campo "
+                           "Forma de Desconto"));
+    }
+    EXPECT_TRUE(d.shown.empty());
     EXPECT_EQ(linha.number("VALOR_BRUTO"), 0); // nothing completed
 }
 

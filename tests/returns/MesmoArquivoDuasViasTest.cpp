@@ -10,47 +10,6 @@
 using namespace platform;
 using namespace returnstest;
 
-namespace {
-
-// The tables an import and its processing write, and the columns that may differ between two runs
-// on two databases: the moment they ran, and the folder the file was in.
-const struct {
-    const char *tabela;
-    const char *ordem;
-    QStringList ignoradas;
-} kTabelas[] = {
-    {"ORBIS_FIN.RETORNO", "SEQUENCIAL_RETORNO", {"DATA", "NOME_ARQUIVO"}},
-    {"ORBIS_FIN.ARQUIVO_RETORNO", "ID_ARQUIVO_RETORNO", {}},
-    {"ORBIS_FIN.LOG_RETORNO", "ID_LOG_RETORNO", {"DATA", "ARQUIVO"}},
-    {"ORBIS_FIN.LOG_RETORNO_ITEM", "ID_LOG_RETORNO_ITEM", {}},
-    {"ORBIS_FIN.LOG_RETORNO_ERRO", "ID_LOG_RETORNO_ERRO", {}},
-    {"ORBIS_FIN.TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", {"DATA_RETORNO_CARTEIRA"}},
-    {"ORBIS_FIN.RECEBIMENTO_TITULO", "ID_RECEBIMENTO_TITULO", {}},
-    {"ORBIS_FIN.MOVIMENTO_BANCARIO", "SEQUENCIAL_MOVIMENTO_BANCARIO", {}},
-    {"ORBIS_FIN.INSTRUCAO_TITULO", "SEQUENCIAL_INSTRUCAO_RECEBER", {}},
-};
-
-// Every row of the table as text, column by column, without the columns the runs may differ in.
-QStringList linhas(Connection &c, const char *tabela, const char *ordem, const QStringList &ignoradas) {
-    Query q(c, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-                   .arg(QLatin1StringView(tabela), QLatin1StringView(ordem)));
-    q.Open();
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-        QStringList valores;
-        for (int i = 0; i < q.FieldCount(); ++i) {
-            const QString nome = q.Fields(i).FieldName().toUpper();
-            if (ignoradas.contains(nome)) continue;
-            valores << nome + u'=' +
-                           (q.Fields(i).IsNull() ? QStringLiteral("<nulo>") : q.Fields(i).AsString());
-        }
-        out << valores.join(QStringLiteral(" | "));
-    }
-    return out;
-}
-
-} // namespace
-
 class MesmoArquivoDuasVias : public ReturnScreens {};
 COBRANCA_DATABASE_TEST_SUITE(MesmoArquivoDuasVias);
 
@@ -97,7 +56,7 @@ TEST_P(MesmoArquivoDuasVias, theScreenAndTheCommandLeaveTheSameDatabase) {
     // The person: a new return on the Bradesco account, the file imported, then processed.
     abreLista();
     {
-        ScriptedDialogs d;
+        Dialogos d;
         DialogsScope scope(d);
         d.expectOpenFile(tela).expectMessage(kConcluido).expectMessage(kProcessar, ModalResult::No);
         novoRetorno([&](returns::TF_ArquivoRetornoDetalhe &t) {
@@ -129,10 +88,10 @@ TEST_P(MesmoArquivoDuasVias, theScreenAndTheCommandLeaveTheSameDatabase) {
     EXPECT_FALSE(QFileInfo::exists(tela));
     EXPECT_FALSE(QFileInfo::exists(comando));
     int receipts = 0;
-    for (const auto &t : kTabelas) {
+    for (const TabelaDoRetorno &t : kTabelasDoRetorno) {
         SCOPED_TRACE(t.tabela);
-        const QStringList pelaTela = linhas(main(), t.tabela, t.ordem, t.ignoradas);
-        const QStringList peloComando = linhas(gemeo.connection(), t.tabela, t.ordem, t.ignoradas);
+        const QStringList pelaTela = linhasDaTabela(main(), t);
+        const QStringList peloComando = linhasDaTabela(gemeo.connection(), t);
         ASSERT_EQ(pelaTela.size(), peloComando.size());
         for (int i = 0; i < pelaTela.size(); ++i) {
             // Only the columns that differ, to be read at a glance.

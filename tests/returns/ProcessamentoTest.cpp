@@ -26,16 +26,6 @@ QString inconsistencias(int n) {
         .arg(n);
 }
 
-// Loses the database connection after the first line, as a network failure would.
-class DialogosQueDerrubamAConexao : public ScriptedDialogs {
-public:
-    void processMessages() override {
-        if (armado) session::mainConnection().close();
-        armado = false;
-    }
-    bool armado = false;
-};
-
 } // namespace
 
 class Processamento : public ReturnScreens {
@@ -118,7 +108,7 @@ TEST_P(Processamento, settlesPaidTitlesRecordsInstructionsAndTheRebateAndLogsThe
     const QString hoje =
         scalar(QStringLiteral("SELECT %1").arg(main().dialect().currentDate())).toString().left(10);
 
-    ScriptedDialogs d;
+    Dialogos d;
     double retorno = 0;
     importa(QStringLiteral("CB150201.RET"),
             {entrada(0), liquidacao(0, v0), liquidacao(1, v1 - 10), liquidacao(2, 50),
@@ -239,7 +229,7 @@ TEST_P(Processamento, settlesPaidTitlesRecordsInstructionsAndTheRebateAndLogsThe
 
     // The same payments in another return settle nothing twice.
     const int antes = totalReceipts();
-    ScriptedDialogs d2;
+    Dialogos d2;
     importa(QStringLiteral("CB150202.RET"), {liquidacao(0, v0), liquidacao(3, v3)}, d2,
             [&](returns::TF_ArquivoRetornoDetalhe &tela) {
                 // A title settled before is highlighted, and not in the red of a rejected line.
@@ -268,7 +258,7 @@ TEST_P(Processamento, aFailingLineRollsEverySettlementBackAndLeavesOnlyItsMarksA
             "\"Negociação Desconto Títulos\"! Por favor, verifique!")
             .arg(qint64(titulos[1]));
 
-    ScriptedDialogs d;
+    Dialogos d;
     double retorno = 0;
     importa(
         QStringLiteral("CB150203.RET"), {liquidacao(0, v0), liquidacao(1, v1), entrada(2)}, d,
@@ -343,7 +333,7 @@ TEST_P(Processamento, moneyReachingASettledTitleIsNotBookedButEveryPaymentIsAcco
                         "WHERE SEQUENCIAL_TITULO_RECEBER = %1")
              .arg(qint64(titulos[2])));
     // Lines 2-4: a payment on a title settled before the file, then the same title paid twice.
-    ScriptedDialogs d;
+    Dialogos d;
     double retorno = 0;
     importa(QStringLiteral("CB150205.RET"), {liquidacao(2, 50), liquidacao(0, v0), liquidacao(0, 30)}, d,
             [&](returns::TF_ArquivoRetornoDetalhe &tela) {
@@ -409,7 +399,7 @@ TEST_P(Processamento, theCorrespondentsNumberAndWalletAreStoredTheFirstTime) {
 TEST_P(Processamento, theCompanysRulesHoldBackAnUnderpaidTitle) {
     abreLista();
     exec(QStringLiteral("UPDATE ORBIS_FIN.PARAMETROS SET TIPO_DESCONTO_COBRANCA = 'n'"));
-    ScriptedDialogs d;
+    Dialogos d;
     importa(QStringLiteral("CB150204.RET"), {liquidacao(0, valor(titulos[0]) - 1)}, d,
             [&](returns::TF_ArquivoRetornoDetalhe &tela) {
                 d.expectMessage(kConfirma, ModalResult::Yes).expectMessage(concluido(1));
@@ -427,7 +417,7 @@ TEST_P(Processamento, theLogItemsAreWrittenInTheRunsTransaction) {
     // The log items cannot be written: the settlements they describe are not kept either, so a
     // run never ends settled with no log of it.
     abreLista();
-    ScriptedDialogs d;
+    Dialogos d;
     double retorno = 0;
     importa(QStringLiteral("CB150206.RET"),
             {liquidacao(0, valor(titulos[0])), liquidacao(1, valor(titulos[1]))}, d,
@@ -481,7 +471,7 @@ TEST_P(Processamento, refusalsBeforeTheRunChangeNothing) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         abreLista();
-        ScriptedDialogs d;
+        Dialogos d;
         ++n; // each case's file of its own contents: the same file twice would be asked about
         importa(QStringLiteral("CB15030%1.RET").arg(n),
                 {liquidacao(0, valor(titulos[0]), QStringLiteral("1%10130").arg(4 + n))}, d,
@@ -509,13 +499,16 @@ TEST_P(Processamento, refusalsBeforeTheRunChangeNothing) {
 TEST_P(Processamento, aConnectionLostMidRunLeavesTheDatabaseAsItWasAndSaysSo) {
     abreLista();
     const double v0 = valor(titulos[0]), v1 = valor(titulos[1]);
-    DialogosQueDerrubamAConexao d;
+    Dialogos d;
     double retorno = 0;
     importa(QStringLiteral("CB150205.RET"), {liquidacao(0, v0), liquidacao(1, v1)}, d,
             [&](returns::TF_ArquivoRetornoDetalhe &tela) {
                 retorno = retornoAtual();
                 d.expectMessage(kConfirma, ModalResult::Yes);
-                d.armado = true;
+                // Loses the database connection after the first line, as a network failure would.
+                tela.processamento.setProgresso([](const returns::Progresso &p) {
+                    if (p.feitos == 1) session::mainConnection().close();
+                });
                 try {
                     tela.B_ProcessarRetornoClick();
                     ADD_FAILURE() << "the run went on without its connection";
@@ -552,7 +545,7 @@ TEST_P(Processamento, aConnectionLostMidRunLeavesTheDatabaseAsItWasAndSaysSo) {
 
 TEST_P(Processamento, lineMaintenanceSelectionSettingAsideAndTheTitleDetail) {
     abreLista();
-    ScriptedDialogs d;
+    Dialogos d;
     importa(
         QStringLiteral("CB150206.RET"), {entrada(0), entrada(1), entrada(2)}, d,
         [&](returns::TF_ArquivoRetornoDetalhe &tela) {
@@ -636,7 +629,7 @@ TEST_P(Processamento, lineMaintenanceSelectionSettingAsideAndTheTitleDetail) {
 
 TEST_P(Processamento, theAttentionListShowsPendingReturnsAndTakesTheListToTheChosenOne) {
     abreLista();
-    ScriptedDialogs d;
+    Dialogos d;
     importa(QStringLiteral("CB150207.RET"), {entrada(0)}, d, [](returns::TF_ArquivoRetornoDetalhe &) {});
     confere(d);
     const double retorno = retornoAtual();
@@ -707,7 +700,7 @@ TEST_P(Processamento, theItauCorrectionIsOfferedOnlyForAnUnregisteredTitleOfARet
     lista->nedtCodBanco.Exit();
     lista->B_LocalizaClick();
     ASSERT_TRUE(lista->Main_CDS.Locate(QStringLiteral("SEQUENCIAL_RETORNO"), {99002}));
-    ScriptedDialogs d;
+    Dialogos d;
     DialogsScope scope(d);
     int vistas = 0;
     ModalRunnerScope runner([&](Form &form) {

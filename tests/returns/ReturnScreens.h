@@ -72,8 +72,9 @@ protected:
                          .arg(usuario)
                          .arg(empresa));
         contaBradesco =
-            scalar(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
-                                  "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco' AND TIPO_REMESSA = 'SM'"))
+            scalar(QStringLiteral(
+                       "SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
+                       "GERADOR_REMESSA = 'ex_gera_remessa_cobranca_bradesco' AND TIPO_REMESSA = 'SM'"))
                 .toDouble();
         numeroBradesco = scalar(QStringLiteral("SELECT NUMERO_CONTA FROM ORBIS_FIN.CONTA_CORRENTE WHERE "
                                                "SEQUENCIAL_CONTA_CORRENTE = %1")
@@ -171,6 +172,62 @@ protected:
     QString numeroBradesco;
     QList<double> titulos;
 };
+
+// Scripted dialogs that also fail the test when a message box is shown, or the event loop is let
+// run, while the module's connection is inside a transaction: questions come before a run's
+// transaction, messages after it.
+class Dialogos : public platform::ScriptedDialogs {
+public:
+    platform::ModalResult messageBox(const QString &text, const QString &caption, platform::MsgIcon icon,
+                                     int buttons) override {
+        if (session::mainConnection().inTransaction())
+            failures << QStringLiteral("mensagem dentro de uma transação: ") + text;
+        return ScriptedDialogs::messageBox(text, caption, icon, buttons);
+    }
+    void processMessages() override {
+        if (session::mainConnection().inTransaction())
+            failures << QStringLiteral("eventos atendidos dentro de uma transação");
+        ScriptedDialogs::processMessages();
+    }
+};
+
+// The tables an import and its processing write, and the columns that may differ between two runs
+// on two databases: the moment they ran, and the folder the file was in.
+struct TabelaDoRetorno {
+    const char *tabela;
+    const char *ordem;
+    QStringList ignoradas;
+};
+inline const TabelaDoRetorno kTabelasDoRetorno[] = {
+    {"ORBIS_FIN.RETORNO", "SEQUENCIAL_RETORNO", {"DATA", "NOME_ARQUIVO"}},
+    {"ORBIS_FIN.ARQUIVO_RETORNO", "ID_ARQUIVO_RETORNO", {}},
+    {"ORBIS_FIN.LOG_RETORNO", "ID_LOG_RETORNO", {"DATA", "ARQUIVO"}},
+    {"ORBIS_FIN.LOG_RETORNO_ITEM", "ID_LOG_RETORNO_ITEM", {}},
+    {"ORBIS_FIN.LOG_RETORNO_ERRO", "ID_LOG_RETORNO_ERRO", {}},
+    {"ORBIS_FIN.TITULO_RECEBER", "SEQUENCIAL_TITULO_RECEBER", {"DATA_RETORNO_CARTEIRA"}},
+    {"ORBIS_FIN.RECEBIMENTO_TITULO", "ID_RECEBIMENTO_TITULO", {}},
+    {"ORBIS_FIN.MOVIMENTO_BANCARIO", "SEQUENCIAL_MOVIMENTO_BANCARIO", {}},
+    {"ORBIS_FIN.INSTRUCAO_TITULO", "SEQUENCIAL_INSTRUCAO_RECEBER", {}},
+};
+
+// Every row of the table as text, column by column, without the columns the runs may differ in.
+inline QStringList linhasDaTabela(platform::Connection &c, const TabelaDoRetorno &t) {
+    platform::Query q(c, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                             .arg(QLatin1StringView(t.tabela), QLatin1StringView(t.ordem)));
+    q.Open();
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList valores;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const QString nome = q.Fields(i).FieldName().toUpper();
+            if (t.ignoradas.contains(nome)) continue;
+            valores << nome + u'=' +
+                           (q.Fields(i).IsNull() ? QStringLiteral("<nulo>") : q.Fields(i).AsString());
+        }
+        out << valores.join(QStringLiteral(" | "));
+    }
+    return out;
+}
 
 inline const QString kConcluido = QStringLiteral("Processo de Importação de títulos do Arquivo concluído!");
 inline const QString kProcessar = QStringLiteral("Deseja processar o retorno?");

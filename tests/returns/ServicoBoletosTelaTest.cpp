@@ -72,7 +72,7 @@ TEST_P(ServicoBoletosTela, sendConsultMarkDeleteAndProcessTheReturnOnItsPage) {
     abreLista();
     const QString sobrepor = QStringLiteral("Deseja realmente sobrepor os registros já carregados?\r\r"
                                             "OBS: TODOS OS REGISTROS DESSE RETORNO SERÃO APAGADOS!");
-    ScriptedDialogs d;
+    Dialogos d;
     d.expectOpenFile(path)
         .expectMessage(QStringLiteral("Arquivo de Retorno Importado com sucesso."))
         .expectMessage(QStringLiteral("Processo de Consulta de títulos no Plug Boleto concluído!"))

@@ -17,10 +17,6 @@ namespace importers::layouts {
 namespace {
 
 // Header record ("02" in positions 1-2).
-constexpr Span kHeaderEmpresa{27, 20};    // the company's code at the bank
-constexpr Span kHeaderBanco{77, 3};       // bank code
-constexpr Span kHeaderNomeBanco{80, 15};  // bank name
-constexpr Span kHeaderData{95, 6};        // date of the file, DDMMYY
 constexpr Span kHeaderCreditDate{380, 6}; // credit date, DDMMYY: fallback for the details
 
 // Detail record ("1" in position 1).
@@ -157,13 +153,10 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layoutMessage = layoutMessage(QString::fromUtf8(m.layoutLabel));
     layout.layouts = m.layouts;
     if (m.headerBank) layout.headerBanks = {QString::fromLatin1(m.headerBank)};
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
+    layout.isHeader = isHeader400;
     const Span headerCreditDate = m.differs.headerCreditDate;
     layout.header = [headerCreditDate](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = r.date(kHeaderData).date();
+        leCabecalho400(r, header);
         header.dataCredito = r.text(headerCreditDate);
     };
     layout.isDetail = [](const RecordReader &r) { return r.raw(1, 1) == u"1"; };

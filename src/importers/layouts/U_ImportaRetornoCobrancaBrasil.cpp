@@ -16,8 +16,6 @@ namespace importers::layouts {
 namespace {
 
 // Header record ("02" in positions 1-2).
-constexpr Span kHeaderBanco{77, 3};
-constexpr Span kHeaderNomeBanco{80, 15};
 constexpr Span kHeaderData{95, 6}; // also the credit date of the file, DDMMYY
 constexpr Span kHeaderConvenio{150, 7};
 
@@ -110,12 +108,9 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layoutMessage = layoutMessage(QString::fromUtf8(m.layoutLabel));
     layout.layouts = {1};
     layout.headerBanks = {QStringLiteral("001")};
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
+    layout.isHeader = isHeader400;
     layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderConvenio);
-        header.dataArquivo = r.date(kHeaderData).date();
+        leCabecalho400(r, header, {.empresa = kHeaderConvenio});
         header.dataCredito = r.text(kHeaderData);
     };
     const QString type = QString::fromLatin1(m.detailType);

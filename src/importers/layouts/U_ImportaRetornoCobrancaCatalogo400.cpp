@@ -24,10 +24,6 @@ using reasons::kQualquerOcorrencia;
 // ---- The skeleton -------------------------------------------------------------------------------
 
 // Header record ("02" in positions 1-2).
-constexpr Span kHeaderEmpresa{27, 20};
-constexpr Span kHeaderBanco{77, 3};
-constexpr Span kHeaderNomeBanco{80, 15};
-constexpr Span kHeaderData{95, 6};
 
 // Detail record.
 constexpr Span kSeuNumero{38, 25};
@@ -330,12 +326,9 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layouts = {1};
     layout.headerBanks = {QString::fromLatin1(m.headerBank)};
     layout.recordWidth = 400;
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
+    layout.isHeader = isHeader400;
     layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = r.date(kHeaderData).date();
+        leCabecalho400(r, header);
         header.dataCredito = r.text(296, 6);
     };
     const QString types = QString::fromLatin1(m.detailTypes);

@@ -20,10 +20,6 @@ namespace importers::layouts {
 namespace {
 
 // Header record ("02" in positions 1-2).
-constexpr Span kHeaderEmpresa{27, 20};
-constexpr Span kHeaderBanco{77, 3};
-constexpr Span kHeaderNomeBanco{80, 15};
-constexpr Span kHeaderData{95, 6};
 
 // Detail record ("1" in position 1).
 constexpr Span kIdentificacao{18, 20};      // the company's identification at the bank
@@ -208,13 +204,8 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layouts = {1};
     // The family's files carry the codes of the banks behind it: not refused by the header.
     layout.recordWidth = 400;
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
-    layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = dateOf(r, kHeaderData);
-    };
+    layout.isHeader = isHeader400;
+    layout.header = [](const RecordReader &r, CabecalhoRetorno &header) { leCabecalho400(r, header); };
     const QLatin1StringView types = m.differs.detailTypes;
     layout.isDetail = [types](const RecordReader &r) {
         const QString type = r.raw(1, 1);

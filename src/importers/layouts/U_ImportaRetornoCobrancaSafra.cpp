@@ -15,9 +15,6 @@ namespace {
 
 // Header record ("02" in positions 1-2).
 constexpr Span kHeaderEmpresa{27, 14};
-constexpr Span kHeaderBanco{77, 3};
-constexpr Span kHeaderNomeBanco{80, 15};
-constexpr Span kHeaderData{95, 6};
 
 // Detail record ("1" in position 1).
 constexpr Span kIdentificacao{18, 14}; // the company's identification at the bank
@@ -69,12 +66,9 @@ ImporterLayout safraLayout(bool dataOperacao) {
     layout.layouts = {1};
     layout.headerBanks = {QStringLiteral("422")};
     layout.recordWidth = 400;
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
+    layout.isHeader = isHeader400;
     layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = r.date(kHeaderData).date();
+        leCabecalho400(r, header, {.empresa = kHeaderEmpresa});
     };
     layout.isDetail = [](const RecordReader &r) { return r.raw(1, 1) == u"1"; };
     layout.detail = [dataOperacao](const RecordReader &r, const LeituraRetorno &) {

@@ -14,10 +14,6 @@ namespace importers::layouts {
 namespace {
 
 // Header record ("02" in positions 1-2).
-constexpr Span kHeaderEmpresa{27, 20};
-constexpr Span kHeaderBanco{77, 3};
-constexpr Span kHeaderNomeBanco{80, 15};
-constexpr Span kHeaderData{95, 6};
 
 // Detail record ("1" in position 1).
 constexpr Span kIdentificacao{18, 20}; // the company's code at the bank
@@ -87,13 +83,8 @@ ImporterLayout layoutOf(const Member &m) {
     layout.layouts = {1};
     // Santander's code, and the one it used before taking Banespa's.
     layout.headerBanks = {QStringLiteral("033"), QStringLiteral("353")};
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
-    layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = r.date(kHeaderData).date();
-    };
+    layout.isHeader = isHeader400;
+    layout.header = [](const RecordReader &r, CabecalhoRetorno &header) { leCabecalho400(r, header); };
     layout.isDetail = [](const RecordReader &r) { return r.raw(1, 1) == u"1"; };
     layout.detail = [&m](const RecordReader &r, const LeituraRetorno &) { return detail(r, m); };
     return layout;

@@ -17,7 +17,6 @@ constexpr double kBanco = 655;
 
 // Header record ("02" in positions 1-2).
 constexpr Span kHeaderEmpresa{27, 20};
-constexpr Span kHeaderBanco{77, 3};
 constexpr Span kHeaderNomeBanco{80, 20};
 constexpr Span kHeaderData{100, 6};
 
@@ -71,12 +70,10 @@ ImporterLayout votorantimLayout() {
     layout.layouts = {1};
     layout.headerBanks = {QStringLiteral("655")};
     layout.recordWidth = 400;
-    layout.isHeader = [](const RecordReader &r) { return r.raw(1, 2) == u"02"; };
+    layout.isHeader = isHeader400;
     layout.header = [](const RecordReader &r, CabecalhoRetorno &header) {
-        header.banco = r.text(kHeaderBanco);
-        header.nomeBanco = r.text(kHeaderNomeBanco);
-        header.empresa = r.text(kHeaderEmpresa);
-        header.dataArquivo = r.date(kHeaderData).date();
+        leCabecalho400(r, header,
+                       {.empresa = kHeaderEmpresa, .nomeBanco = kHeaderNomeBanco, .data = kHeaderData});
     };
     layout.isDetail = [](const RecordReader &r) { return r.raw(1, 1) == u"1"; };
     layout.detail = [](const RecordReader &r, const LeituraRetorno &) { return detail(r); };
