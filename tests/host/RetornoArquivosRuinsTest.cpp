@@ -278,6 +278,34 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
     EXPECT_GT(recebimentos.Fields(1).AsFloat(), 0);
 }
 
+TEST_P(RetornoArquivosRuins, aDetailThatCannotBeStoredFailsTheImportAndIsNamed) {
+    // The database refuses the second detail; the others are stored.
+    const int recusada = registros[2].mid(394, 6).toInt();
+    {
+        auto c = host::openDatabase(target());
+        c->execute(
+            GetParam() == platform::DialectKind::SQLite
+                ? QStringLiteral("CREATE TRIGGER ORBIS_FIN.TRG_RECUSA_LINHA BEFORE INSERT ON ARQUIVO_RETORNO "
+                                 "WHEN NEW.LINHA = %1 BEGIN SELECT RAISE(ABORT, 'linha recusada'); END")
+                      .arg(recusada)
+                : QStringLiteral("ALTER TABLE ORBIS_FIN.ARQUIVO_RETORNO ADD CONSTRAINT CK_RECUSA_LINHA "
+                                 "CHECK (LINHA <> %1)")
+                      .arg(recusada));
+    }
+    const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501E1.RET"), registros)));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("erro: não gravada: linha %1: ").arg(recusada)))
+        << r.err.toStdString();
+    const qint64 retorno = conta(QStringLiteral("SELECT MAX(SEQUENCIAL_RETORNO) FROM ORBIS_FIN.RETORNO"));
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("erro: 1 linha(s) do arquivo não foram gravadas no retorno %1.").arg(retorno)))
+        << r.err.toStdString();
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_RETORNO = %1")
+                  .arg(retorno)),
+        registros.size() - 3);
+}
+
 TEST_P(RetornoArquivosRuins, theSameFileUnderAnotherNameIsImportedAgainOnlyWhenThePersonConfirms) {
     const QString primeiro = escreve(QStringLiteral("CB1501D1.RET"), registros);
     Execucao r = cobranca(importar(primeiro));

@@ -164,6 +164,93 @@ TEST_P(Matching, titleTriesFileKeyThenDigitsOnTheAccountThenPrintedNumberThenDig
     EXPECT_EQ(d.processMessagesCalls, 0);
 }
 
+TEST_P(Matching, theDigitMatchTakesTheTitleOfTheLinesAccountBeforeALowerKeyOfAnother) {
+    // The same bank number on two accounts and a correspondent's; the line's account holds the
+    // highest key.
+    titulo(900011,
+           {{"NUMERO_TITULO_BANCO", QStringLiteral("904711")}, {"SEQUENCIAL_CONTA_CORRENTE", kContaB}});
+    titulo(900012, {{"NUMERO_TITULO_BANCO", QStringLiteral("00-904711")},
+                    {"SEQUENCIAL_CONTA_CORRENTE", kContaB},
+                    {"SEQ_CONTA_CORRESPONDENTE", 424242}});
+    titulo(900013, {{"NUMERO_TITULO_BANCO", QStringLiteral("904711")}});
+    const struct {
+        const char *name;
+        double conta, expected;
+    } cases[] = {
+        {"the line's account", kContaA, 900013},
+        {"another account", kContaB, 900011},
+        {"an account known only as the correspondent's", 424242, 900012},
+        {"an account with no such number: the lowest key of any", 900999, 900011},
+        {"no account: the lowest key of any", 0, 900011},
+    };
+    returns::Matching m(connection());
+    for (const auto &k : cases)
+        EXPECT_EQ(m.LocalizaSequencialTitulo(237, 0, QStringLiteral("904711"), k.conta), k.expected)
+            << k.name;
+}
+
+TEST_P(Matching, titlesAreFoundOnlyAmongTheCompanysAndItsBranches) {
+    platform::Connection &c = connection();
+    // Company 3 is a branch of company 1; company 2 stands apart.
+    insert(c, "ORBIS_FIS.EMPRESA",
+           {{"CODIGO_EMPRESA", 3}, {"RAZAO_SOCIAL", QStringLiteral("FILIAL")}, {"CODIGO_EMPRESA_MATRIZ", 1}});
+    titulo(900021, {{"NUMERO_TITULO_BANCO", QStringLiteral("902121")},
+                    {"IDENTIFICADOR_TITULO_BANCO", 902121},
+                    {"CODIGO_EMPRESA", 2}});
+    titulo(900022, {{"NUMERO_TITULO_BANCO", QStringLiteral("903131")},
+                    {"IDENTIFICADOR_TITULO_BANCO", 903131},
+                    {"CODIGO_EMPRESA", 3}});
+    // Carteira 09, number 126: Bradesco prints 00000000126 and check digit 3.
+    titulo(900023, {{"NUMERO_TITULO_BANCO", QStringLiteral("00000000126")}, {"CODIGO_EMPRESA", 2}});
+
+    enum Busca { Chave, ChaveLidaComOArquivo, Digitos, Impresso, Identificador };
+    const struct {
+        const char *name;
+        double empresa;
+        Busca busca;
+        double titulo;
+        const char *numero;
+        double expected;
+    } cases[] = {
+        {"another company's key", 1, Chave, 900021, "", 0},
+        {"another company's key read with the file", 1, ChaveLidaComOArquivo, 900021, "", 0},
+        {"another company's number by digits", 1, Digitos, 0, "902121", 0},
+        {"another company's printed number", 1, Impresso, 0, "000000001263", 0},
+        {"another company's identifier", 1, Identificador, 0, "902121", 0},
+        {"a branch's key", 1, Chave, 900022, "", 900022},
+        {"a branch's key read with the file", 1, ChaveLidaComOArquivo, 900022, "", 900022},
+        {"a branch's number by digits", 1, Digitos, 0, "903131", 900022},
+        {"a branch's identifier", 1, Identificador, 0, "903131", 900022},
+        {"the company's own key", 2, Chave, 900021, "", 900021},
+        {"the company's own number by digits", 2, Digitos, 0, "902121", 900021},
+        {"the company's own printed number", 2, Impresso, 0, "000000001263", 900023},
+        {"the head office's title is not the branch's", 3, Digitos, 0, "12345", 0},
+        {"no company: any title", 0, Digitos, 0, "902121", 900021},
+    };
+    titulo(900024, {{"NUMERO_TITULO_BANCO", QStringLiteral("12345")}});
+    for (const auto &k : cases) {
+        returns::Matching m(c);
+        m.setEmpresa(k.empresa);
+        double found = 0;
+        switch (k.busca) {
+        case ChaveLidaComOArquivo:
+            m.LeTitulos({k.titulo});
+            [[fallthrough]];
+        case Chave:
+            found = m.LocalizaSequencialTitulo(237, k.titulo, QString(), 0);
+            break;
+        case Digitos:
+        case Impresso:
+            found = m.LocalizaSequencialTitulo(237, 0, QString::fromLatin1(k.numero), kContaA);
+            break;
+        case Identificador:
+            found = m.LocalizaTituloFactoring(237, QString::fromLatin1(k.numero));
+            break;
+        }
+        EXPECT_EQ(found, k.expected) << k.name;
+    }
+}
+
 TEST_P(Matching, titlesAddedAfterTheFirstLookupAreSeenAfterReset) {
     returns::Matching m(connection());
     EXPECT_EQ(m.LocalizaSequencialTitulo(237, 0, QStringLiteral("424242"), 0), 0);

@@ -14,17 +14,8 @@ using namespace returnstest;
 
 namespace {
 
-const QString kConfirma = QStringLiteral("Deseja realmente processar os títulos importados?");
 const QString kLiquidados = QStringLiteral("O arquivo de retorno contém títulos já liquidados (títulos "
                                            "destacados em vermelho)! Deseja continuar o processamento?");
-QString concluido(int n) {
-    return QStringLiteral("Processamento concluído!\rForam processadas %1 linhas.").arg(n);
-}
-QString inconsistencias(int n) {
-    return QStringLiteral("Existe %1 linha(s) com inconsistência no Retorno.\r"
-                          "Acerte essas inconsistências e tente processar novamente.")
-        .arg(n);
-}
 
 } // namespace
 

@@ -36,7 +36,8 @@ struct Detalhe {
     int sequencial = 2;
 };
 
-inline QString registro(const Detalhe &d) {
+// The record of `d`, credited on `credito` (DDMMYY), or on the occurrence date when none is given.
+inline QString registro(const Detalhe &d, const QString &credito = QString()) {
     QString r(400, u' ');
     const auto put = [&r](int pos, const QString &text) { r.replace(pos - 1, text.size(), text); };
     put(1, QStringLiteral("1"));
@@ -47,7 +48,7 @@ inline QString registro(const Detalhe &d) {
     put(109, QStringLiteral("%1").arg(d.ocorrencia, 2, 10, QLatin1Char('0')));
     put(111, d.data);
     put(254, QStringLiteral("%1").arg(qint64(d.pago * 100 + 0.5), 13, 10, QLatin1Char('0')));
-    put(296, d.data);
+    put(296, credito.isEmpty() ? d.data : credito);
     put(395, QStringLiteral("%1").arg(d.sequencial, 6, 10, QLatin1Char('0')));
     return r;
 }
@@ -139,13 +140,14 @@ protected:
         return lista->Main_CDS.FieldByName(QStringLiteral("SEQUENCIAL_RETORNO")).AsFloat();
     }
 
-    // A return file of the given details, framed by a header and a trailer.
-    QString arquivo(const QString &nome, const std::vector<Detalhe> &detalhes) {
+    // A return file of the given details, framed by a header and a trailer; `credito` as in registro().
+    QString arquivo(const QString &nome, const std::vector<Detalhe> &detalhes,
+                    const QString &credito = QString()) {
         QByteArray bytes = platform::BankFileCodec::configured().encode(
                                QStringLiteral("02RETORNO01COBRANCA").leftJustified(400, u' ')) +
                            "\r\n";
         for (const Detalhe &d : detalhes)
-            bytes += platform::BankFileCodec::configured().encode(registro(d)) + "\r\n";
+            bytes += platform::BankFileCodec::configured().encode(registro(d, credito)) + "\r\n";
         bytes += platform::BankFileCodec::configured().encode(QStringLiteral("9").leftJustified(400, u' ')) +
                  "\r\n";
         const QString path = QDir(files.path()).filePath(nome);
@@ -233,5 +235,15 @@ inline const QString kConcluido = QStringLiteral("Processo de Importação de t�
 inline const QString kProcessar = QStringLiteral("Deseja processar o retorno?");
 inline const QString kNaoImportou =
     QStringLiteral("Não foi possível Importar os títulos do arquivo retorno!");
+// The processing's confirmation and the messages that end a run.
+inline const QString kConfirma = QStringLiteral("Deseja realmente processar os títulos importados?");
+inline QString concluido(int n) {
+    return QStringLiteral("Processamento concluído!\rForam processadas %1 linhas.").arg(n);
+}
+inline QString inconsistencias(int n) {
+    return QStringLiteral("Existe %1 linha(s) com inconsistência no Retorno.\r"
+                          "Acerte essas inconsistências e tente processar novamente.")
+        .arg(n);
+}
 
 } // namespace returnstest
