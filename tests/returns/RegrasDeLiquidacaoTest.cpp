@@ -52,7 +52,7 @@ protected:
                             const QString &credito = QString()) {
         for (size_t i = 0; i < detalhes.size(); ++i)
             detalhes[i].sequencial = int(i) + 2;
-        ScriptedDialogs d;
+        Dialogos d;
         d.expectMessage(kConcluido).expectMessage(kConfirma, ModalResult::Yes).expectMessage(desfecho);
         returns::PedidoImportacao importacao;
         importacao.banco = 237;

@@ -167,7 +167,7 @@ TEST_P(ServicoBoletosLiquidacao, onlyABoletoPaidAndLiquidadoSettlesItsTitle) {
                  .arg(token)
                  .arg(qint64(retorno)));
 
-        ScriptedDialogs d;
+        Dialogos d;
         d.expectMessage(kConfirma, ModalResult::Yes).expectMessage(concluido(2));
         const returns::ResultadoConsulta consulta =
             returns::ServicoBoletos(main(), &d, servico.cliente())
