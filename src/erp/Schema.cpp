@@ -139,6 +139,7 @@ QStringList schemaStatements(DialectKind kind) {
                      : QStringLiteral("CREATE %1INDEX %3.%2 ON %4 (%5)")
                            .arg(unique, QString::fromLatin1(ix.name), QString::fromLatin1(t.schema),
                                 QString::fromLatin1(t.name), joined(ix.columns)));
+            if (ix.where) s.last() += QStringLiteral(" WHERE ") + QString::fromLatin1(ix.where);
         }
     }
     if (pg) {

@@ -26,6 +26,7 @@ struct IndexDef {
     const char *name;
     std::vector<const char *> columns;
     bool unique = false;
+    const char *where = nullptr; // the rows the index covers, when not all
 };
 
 struct TableDef {

@@ -513,9 +513,15 @@ const std::vector<TableDef> &erpTables() {
              {"TOKEN_RETORNO_PLUGBOLETO", Text, 100},
              {"ARQUIVO_RETORNO", Blob},  // the processed file
              {"HASH_ARQUIVO", Text, 64}, // SHA-256 of the imported file: the same file is not imported twice
+             {"REPETICAO_CONFIRMADA", Int}, // 1 the person chose to import the same contents again
          },
          {"SEQUENCIAL_RETORNO"},
-         {{"IX_RETORNO_EMPRESA", {"CODIGO_EMPRESA", "CODIGO_BANCO", "DATA"}}}},
+         {{"IX_RETORNO_EMPRESA", {"CODIGO_EMPRESA", "CODIGO_BANCO", "DATA"}},
+          // Two imports of the same contents racing each other: the database lets one through.
+          {"UX_RETORNO_ARQUIVO",
+           {"CODIGO_EMPRESA", "CODIGO_BANCO", "SEQUENCIAL_CONTA_CORRENTE", "HASH_ARQUIVO"},
+           true,
+           "COALESCE(REPETICAO_CONFIRMADA, 0) = 0"}}},
 
         // Return line: one detail record of a return file (or one web-service movement), matched
         // to a title and an account, then processed.

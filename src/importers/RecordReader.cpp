@@ -38,7 +38,7 @@ double RecordReader::money(int pos, int len) const {
     // A field the bank leaves blank, or that lies in the blanks trimmed off the end of a record,
     // holds no amount; a payment of nothing is refused when the line is processed.
     if (field.trimmed().isEmpty()) return 0;
-    problemas_ << QStringLiteral("Valor inválido nas posições %1 a %2: \"%3\".")
+    problemas_ << (kValorInvalido.toString() + QStringLiteral(" %1 a %2: \"%3\"."))
                       .arg(pos)
                       .arg(pos + len - 1)
                       .arg(field);

@@ -12,6 +12,9 @@
 
 namespace importers {
 
+// How the remark of an amount that is not plain digits begins: processing refuses such a line.
+inline constexpr QStringView kValorInvalido = u"Valor inválido nas posições";
+
 // A field of a record as bank layouts list it: first position (1-based) and length.
 struct Span {
     int pos, len;

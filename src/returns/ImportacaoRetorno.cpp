@@ -116,6 +116,7 @@ ResultadoImportacao ImportacaoRetorno::importa(const PedidoImportacao &pedido) {
     resultado_ = {};
     liquida_.clear();
     idLog_ = 0;
+    repeticao_ = false;
     matching_.setEmpresa(pedido.empresa);
 
     // Kept on the return: the same contents imported again for the account would book its payments
@@ -201,9 +202,21 @@ void ImportacaoRetorno::gravaLinhas(Alvo &alvo, LeituraRetorno &leitura) {
     const int total = int(leitura.linhas.size());
     if (pedido_.retorno <= 0 && total == 0) return; // no return for a file without lines
     if (jaImportado()) platform::Abort();
-    transacao_ = std::make_unique<platform::Transaction>(c_);
-    if (pedido_.retorno <= 0)
-        pedido_.retorno = novoRetorno(c_, pedido_.empresa, pedido_.banco, pedido_.conta);
+    // The contents are claimed on the return before any line is written: of two imports of the
+    // same file racing each other, the second waits for the first and is then asked as if the
+    // first had been there before.
+    const double retornoPedido = pedido_.retorno;
+    for (;;) {
+        transacao_ = std::make_unique<platform::Transaction>(c_);
+        if (pedido_.retorno <= 0)
+            pedido_.retorno = novoRetorno(c_, pedido_.empresa, pedido_.banco, pedido_.conta);
+        const QString recusa = total == 0 ? QString() : reservaArquivo();
+        if (recusa.isEmpty()) break;
+        transacao_.reset();
+        pedido_.retorno = retornoPedido;
+        if (jaImportado()) platform::Abort();
+        if (!repeticao_) throw platform::DatabaseError(recusa); // not another return's contents
+    }
     gravaLog(0); // the log row the lines' error rows belong to
 
     // The titles the file names by key, at once; then each line's title and account, in file order
@@ -364,10 +377,32 @@ bool ImportacaoRetorno::jaImportado() {
                                               "importá-lo de novo lança os mesmos pagamentos outra vez.\r\r"
                                               "Deseja importá-lo mesmo assim?")
                                    .arg(platform::FloatToStr(anterior)),
-                               TtipoMensagem::confirmacao))
+                               TtipoMensagem::confirmacao)) {
+        repeticao_ = true;
         return false;
+    }
     resultado_.retornoAnterior = anterior;
     return true;
+}
+
+// The contents on the return, in the import's transaction. The database's refusal when another
+// return of the account holds them already (its unique index says so, whoever committed first).
+QString ImportacaoRetorno::reservaArquivo() {
+    if (hash_.isEmpty()) return {};
+    Query q(c_, QStringLiteral("UPDATE ORBIS_FIN.RETORNO SET HASH_ARQUIVO = :HASH, REPETICAO_CONFIRMADA = "
+                               ":REPETICAO WHERE SEQUENCIAL_RETORNO = :RETORNO"));
+    q.ParamByName(QStringLiteral("HASH")).setAsString(QString::fromLatin1(hash_));
+    q.ParamByName(QStringLiteral("REPETICAO")).setAsInteger(repeticao_ ? 1 : 0);
+    q.ParamByName(QStringLiteral("RETORNO")).setAsFloat(pedido_.retorno);
+    try {
+        q.ExecSQL();
+        return {};
+    } catch (const platform::Error &e) {
+        paraSeOcupado(e.message());
+        // A repeat the person confirmed never collides: anything else is the database's own fault.
+        if (repeticao_) throw;
+        return e.message().isEmpty() ? QStringLiteral("?") : e.message();
+    }
 }
 
 // The file the lines came from, and what it held, kept on the return.

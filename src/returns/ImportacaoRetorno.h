@@ -70,6 +70,7 @@ private:
     void gravaLinhas(Alvo &alvo, importers::LeituraRetorno &leitura);
     void gravaLog(int registros);
     bool jaImportado();
+    QString reservaArquivo();
     void registraArquivo();
     void leComponente(Alvo &alvo);
     void progresso(const QString &etapa, int feitos, int total);
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<platform::Transaction> transacao_;
     double idLog_ = 0;
     QByteArray hash_;              // of the file's contents, kept on the return
+    bool repeticao_ = false;       // the person confirmed importing the same contents again
     QHash<QString, bool> liquida_; // settling flag by bank and occurrence, read once per import
 };
 

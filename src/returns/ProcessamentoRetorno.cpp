@@ -1,6 +1,7 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include "erp/Routines.h"
+#include "importers/RecordReader.h"
 #include "platform/Errors.h"
 #include "platform/Query.h"
 #include "platform/Values.h"
@@ -37,6 +38,16 @@ double tempoDeProcessador() {
 
 QVariant nuloSeVazio(const QVariant &v) {
     return VarIsNull(v) || VarToStr(v).trimmed().isEmpty() ? QVariant() : v;
+}
+
+// The import remarks that leave an amount or a date the settlement needs unread: the line is
+// rejected, never closed without its money, until the person corrects it or sets it aside.
+const QStringView kLeiturasIlegiveis[] = {importers::kValorInvalido};
+
+bool leituraIlegivel(const QString &observacao) {
+    for (QStringView remark : kLeiturasIlegiveis)
+        if (observacao.contains(remark)) return true;
+    return false;
 }
 
 // The columns of a log item, in the order the run fills them.
@@ -390,6 +401,9 @@ void ProcessamentoRetorno::Execucao::processaLinha(LiquidacaoRetorno &liquidacao
 
     try {
         liquidacao.iniciaLinha();
+        if (leituraIlegivel(texto("OBS_IMPORTACAO")))
+            throw Error(QStringLiteral(" O arquivo não dá o valor ou a data da linha como o layout diz: a "
+                                       "linha não é processada até ser corrigida ou excluída."));
         QVariantList item = novoItem();
         ParametrosLiquidacao q;
         const LiquidacaoRetorno::Titulo estado = liquidacao.LeTitulo(titulo);

@@ -226,7 +226,7 @@ TEST_P(RetornoArquivosRuins, processingBooksNoReceiptOfNothingOnAnotherCompanysT
     EXPECT_EQ(depois.movimentos, antes.movimentos);
 }
 
-TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreRemarkedAndNeverSettled) {
+TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsRejectTheRunAndRecordsOfAnotherWidthAreNeverSettled) {
     const struct {
         const char *valor; // the amount paid as the file gives it; null: a record one character long
     } casos[] = {{"-000000204774"}, {"00000001E+300"}, {"00000002047,7"}, {"      2047474"}, {nullptr}};
@@ -245,16 +245,30 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
         titulos << tituloDe(registros[pago[i]]);
         ++i;
     }
+    const Contagem antes = contagem();
     const Execucao r = cobranca(importar(escreve(QStringLiteral("CB1501C1.RET"), ruim)) +
                                 QStringList{QStringLiteral("--sim"), QStringLiteral("--processar")});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    // Each amount not read rejects the run with an error row naming where it was and what it held;
+    // the run is undone, so nothing at all is booked until the lines are corrected or set aside.
+    EXPECT_EQ(r.code, 1) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 4")))
+        << r.out.toStdString();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(
+            r.out.contains(QStringLiteral("erro linha %1: Valor inválido nas posições 254 a 266: \"%2\".")
+                               .arg(pago[k] + 1)
+                               .arg(QString::fromLatin1(casos[k].valor))))
+            << r.out.toStdString();
+    EXPECT_EQ(contagem().recebimentos, antes.recebimentos);
+    EXPECT_EQ(contagem().movimentos, antes.movimentos);
     auto c = host::openDatabase(target());
     for (qint64 titulo : std::as_const(titulos)) {
         SCOPED_TRACE(titulo);
         platform::Query linha(*c,
-                              QStringLiteral("SELECT EXECUTA_MOV_BANCARIO, VALOR_PAGO, OBS_IMPORTACAO FROM "
-                                             "ORBIS_FIN.ARQUIVO_RETORNO WHERE SEQUENCIAL_TITULO_RECEBER = %1 "
-                                             "AND CODIGO_OCORRENCIA = 6")
+                              QStringLiteral("SELECT EXECUTA_MOV_BANCARIO, VALOR_PAGO, OBS_IMPORTACAO, "
+                                             "COALESCE(PROCESSADO, 0) FROM ORBIS_FIN.ARQUIVO_RETORNO WHERE "
+                                             "SEQUENCIAL_TITULO_RECEBER = %1 AND CODIGO_OCORRENCIA = 6")
                                   .arg(titulo));
         linha.Open();
         ASSERT_FALSE(linha.IsEmpty());
@@ -262,20 +276,41 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsAndRecordsOfAnotherWidthAreR
         EXPECT_TRUE(linha.Fields(2).AsString().contains(QStringLiteral("Valor inválido")) ||
                     linha.Fields(2).AsString().contains(QStringLiteral("Registro com 401 caracteres")))
             << linha.Fields(2).AsString().toStdString();
-        platform::Query recebido(*c, QStringLiteral("SELECT COUNT(*) FROM ORBIS_FIN.RECEBIMENTO_TITULO WHERE "
-                                                    "SEQUENCIAL_TITULO_RECEBER = %1")
-                                         .arg(titulo));
-        recebido.Open();
-        EXPECT_EQ(recebido.Fields(0).AsInteger(), 0);
+        EXPECT_EQ(linha.Fields(3).AsInteger(), 0); // never closed without its money
     }
-    // The payments the bank wrote right are settled, each for what it paid.
-    const int pagos = int(pago.size()) - i;
-    platform::Query recebimentos(*c, QStringLiteral("SELECT COUNT(*), MIN(VALOR_LIQUIDO) FROM "
-                                                    "ORBIS_FIN.RECEBIMENTO_TITULO"));
-    recebimentos.Open();
-    EXPECT_GT(pagos, 0);
-    EXPECT_EQ(recebimentos.Fields(0).AsInteger(), pagos);
-    EXPECT_GT(recebimentos.Fields(1).AsFloat(), 0);
+}
+
+// Two imports of the same contents under two names, started together, again and again: the
+// database lets exactly one through; the other says the file is already imported and leaves nothing.
+TEST_P(RetornoArquivosRuins, twoImportsOfTheSameContentsStartedTogetherLetExactlyOneThrough) {
+    const int detalhes = int(registros.size()) - 2;
+    const int pagos = int(pagamentos().size());
+    for (int rodada = 1; rodada <= 20; ++rodada) {
+        SCOPED_TRACE(rodada);
+        // Contents of their own each round: the header's advice number (109-113) told apart.
+        QList<QByteArray> linhas = registros;
+        linhas[0].replace(108, 5, QByteArray::number(rodada).rightJustified(5, '0'));
+        const QString a = escreve(QStringLiteral("CB15%1A.RET").arg(rodada, 2, 10, QChar(u'0')), linhas);
+        const QString b = escreve(QStringLiteral("CB15%1B.RET").arg(rodada, 2, 10, QChar(u'0')), linhas);
+        const Contagem antes = contagem();
+        QProcess pa, pb;
+        pa.start(QStringLiteral(COBRANCA_HOST_PATH),
+                 importar(a) + QStringList{QStringLiteral("--processar")});
+        pb.start(QStringLiteral(COBRANCA_HOST_PATH),
+                 importar(b) + QStringList{QStringLiteral("--processar")});
+        ASSERT_TRUE(pa.waitForFinished(120000));
+        ASSERT_TRUE(pb.waitForFinished(120000));
+        const QString erros = QString::fromUtf8(pa.readAllStandardError() + pb.readAllStandardError());
+        ASSERT_EQ((pa.exitCode() == 0) + (pb.exitCode() == 0), 1) << erros.toStdString();
+        EXPECT_EQ(pa.exitCode() + pb.exitCode(), 1) << erros.toStdString();
+        EXPECT_TRUE(erros.contains(QStringLiteral("Este arquivo já foi importado no retorno")))
+            << erros.toStdString();
+        const Contagem depois = contagem();
+        EXPECT_EQ(depois.retornos, antes.retornos + 1);
+        EXPECT_EQ(depois.linhas, antes.linhas + detalhes);
+        // Each payment of the file booked once, in the first round; later rounds find them settled.
+        EXPECT_EQ(depois.recebimentos, pagos);
+    }
 }
 
 TEST_P(RetornoArquivosRuins, aDetailThatCannotBeStoredFailsTheImportAndIsNamed) {

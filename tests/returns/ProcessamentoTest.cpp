@@ -327,6 +327,55 @@ TEST_P(Processamento, aFailingLineRollsEverySettlementBackAndLeavesOnlyItsMarksA
               1);
 }
 
+TEST_P(Processamento, aPaymentWhoseAmountWasNotReadRejectsTheRunUntilItIsSetAside) {
+    abreLista();
+    const double v0 = valor(titulos[0]), v1 = valor(titulos[1]);
+    // What the import leaves of a payment whose amount is "-000000204774": no amount, no bank
+    // movement, and the remark naming the positions and what they held.
+    const QString remark = QStringLiteral("Valor inválido nas posições 254 a 266: \"-000000204774\".");
+    ScriptedDialogs d;
+    double retorno = 0;
+    importa(
+        QStringLiteral("CB150209.RET"), {liquidacao(0, v0), liquidacao(1, v1)}, d,
+        [&](returns::TF_ArquivoRetornoDetalhe &tela) {
+            retorno = retornoAtual();
+            exec(QStringLiteral("UPDATE ORBIS_FIN.ARQUIVO_RETORNO SET VALOR_PAGO = 0, "
+                                "EXECUTA_MOV_BANCARIO = 0, OBS_IMPORTACAO = '%1' WHERE "
+                                "SEQUENCIAL_TITULO_RECEBER = %2")
+                     .arg(remark)
+                     .arg(qint64(titulos[1])));
+            d.expectMessage(kConfirma, ModalResult::Yes).expectMessage(inconsistencias(1));
+            tela.B_ProcessarRetorno.Click();
+            EXPECT_EQ(tela.UltimoProcessamento.resultado,
+                      returns::TF_ArquivoRetornoDetalhe::Resultado::Falha);
+            ASSERT_EQ(tela.cdsErros.RecordCount(), 1);
+            EXPECT_TRUE(tela.cdsErros.FieldByName(QStringLiteral("MENSAGEM")).AsString().startsWith(remark))
+                << tela.cdsErros.FieldByName(QStringLiteral("MENSAGEM")).AsString().toStdString();
+            EXPECT_EQ(tela.cdsErros.FieldByName(QStringLiteral("LINHA")).AsInteger(), 3);
+            // The run is undone: the good payment waits with the bad one.
+            EXPECT_EQ(totalReceipts(), 0);
+            EXPECT_EQ(linhaDoTitulo(retorno, titulos[1], QStringLiteral("REJEITADO")).toInt(), 1);
+            EXPECT_NE(linhaDoTitulo(retorno, titulos[1], QStringLiteral("PROCESSADO")).toInt(), 1);
+
+            // Set aside, the rest of the return is processed.
+            ASSERT_TRUE(tela.cdsRetorno.Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), {titulos[1]}));
+            tela.cdsRetorno.Edit();
+            tela.cdsRetorno.FieldByName(QStringLiteral("SELECIONA")).setAsInteger(1);
+            tela.cdsRetorno.Post();
+            d.expectMessage(QStringLiteral("Deseja realmente excluir o registro selecionado?"),
+                            ModalResult::Yes)
+                .expectMessage(kConfirma, ModalResult::Yes)
+                .expectMessage(concluido(2));
+            tela.B_Excluir.Click();
+            tela.B_ProcessarRetorno.Click();
+            EXPECT_EQ(tela.UltimoProcessamento.resultado,
+                      returns::TF_ArquivoRetornoDetalhe::Resultado::Sucesso);
+        });
+    confere(d);
+    EXPECT_EQ(receipts(titulos[0]), 1);
+    EXPECT_EQ(receipts(titulos[1]), 0);
+}
+
 TEST_P(Processamento, moneyReachingASettledTitleIsNotBookedButEveryPaymentIsAccountedFor) {
     abreLista();
     const double v0 = valor(titulos[0]);
