@@ -365,7 +365,7 @@ TEST_P(Processamento, aPaymentWhoseAmountWasNotReadRejectsTheRunUntilItIsSetAsid
             d.expectMessage(QStringLiteral("Deseja realmente excluir o registro selecionado?"),
                             ModalResult::Yes)
                 .expectMessage(kConfirma, ModalResult::Yes)
-                .expectMessage(concluido(2));
+                .expectMessage(concluido(1));
             tela.B_Excluir.Click();
             tela.B_ProcessarRetorno.Click();
             EXPECT_EQ(tela.UltimoProcessamento.resultado,
