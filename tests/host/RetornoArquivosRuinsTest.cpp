@@ -250,9 +250,10 @@ TEST_P(RetornoArquivosRuins, amountsThatAreNotDigitsRejectTheRunAndRecordsOfAnot
                                 QStringList{QStringLiteral("--sim"), QStringLiteral("--processar")});
     // Each amount not read rejects the run with an error row naming where it was and what it held;
     // the run is undone, so nothing at all is booked until the lines are corrected or set aside.
+    // (The longer record shifts an amount too: its line is rejected with the others.)
     EXPECT_EQ(r.code, 1) << r.err.toStdString() << r.out.toStdString();
     EXPECT_TRUE(
-        r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 4")))
+        r.out.contains(QStringLiteral("Processamento: rejeitado  linhas processadas: 0  rejeitadas: 5")))
         << r.out.toStdString();
     for (int k = 0; k < 4; ++k)
         EXPECT_TRUE(
