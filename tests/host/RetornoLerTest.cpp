@@ -172,6 +172,6 @@ TEST(RetornoLer, aDetailOfAnotherWidthThanItsLayoutIsRemarkedShorterOrLonger) {
             ASSERT_FALSE(problemas.isEmpty());
             EXPECT_EQ(problemas[0].toString(), QString::fromUtf8(casos[i].observacao));
         }
-        EXPECT_DOUBLE_EQ(lidas[i].toObject()[u"valorPago"].toDouble(), 1450.00); // read all the same
+        EXPECT_DOUBLE_EQ(lidas[i].toObject()[u"valor_pago"].toDouble(), 1450.00); // read all the same
     }
 }
